@@ -1,0 +1,41 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/status.h"
+
+namespace tabulon {
+
+class CommandRunner;
+class DriveMap;
+
+// The scratch files on the root of drive C.
+inline constexpr const char* Scratch_Batch = "c:\\tabulon_.bat";
+inline constexpr const char* Inventory_Listing = "c:\\tabulon0.dir";
+inline constexpr const char* Search_Listing = "c:\\tabulon1.dir";
+inline constexpr const char* Lookup_Listing = "c:\\tabulon2.dir";
+
+// The start of every command line handed to ExecCmd, and the one that runs
+// the scratch batch file.
+inline constexpr const char* Interpreter_Prefix = "c:\\command.com /c ";
+inline constexpr const char* Batch_Command_Line = "c:\\command.com /c c:\\tabulon_.bat";
+
+// What the program's procedures work through: the drives and a command
+// runner. Neither is owned.
+struct Platform {
+  const DriveMap& drives;
+  CommandRunner& runner;
+};
+
+// Writes `lines` into the scratch batch file (each ended by CR LF, replacing
+// what it held), closes it and runs it with ExecCmd. A batch file that
+// cannot be written is a failure and nothing is run.
+Status RunBatch(Platform& platform, std::initializer_list<std::string_view> lines);
+
+// Quit's clean-up: one batch run deleting the three listings, then the batch
+// file left holding "cd \" (not run).
+Status CleanUpScratch(Platform& platform);
+
+}  // namespace tabulon

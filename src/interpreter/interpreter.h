@@ -1,0 +1,39 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabulon {
+
+class DriveMap;
+
+// The stand-in command interpreter. It knows `dir`, `del`, `cd` and batch
+// files; any other command starts a program. It never hands anything to a
+// shell. Its own messages go to `err`, one line each, and it always goes on
+// with the next line of a batch file.
+class Interpreter {
+ public:
+  Interpreter(const DriveMap& drives, std::ostream& err) : drives_(drives), err_(err) {}
+
+  // Runs the words after "/c" joined by single blanks, as one command.
+  // Returns 0 when the command did what it was asked, else 1.
+  int RunArguments(const std::vector<std::string>& args);
+
+  // Runs one command line: a batch file (a first word ending in ".bat"),
+  // dir, del, cd, or a program to start (not waited for).
+  int RunCommand(std::string_view command);
+
+ private:
+  int RunBatchFile(std::string_view dos_path);
+  int Dir(const std::vector<std::string>& words);
+  int Del(const std::vector<std::string>& words);
+  int Start(const std::vector<std::string>& words);
+
+  const DriveMap& drives_;
+  std::ostream& err_;
+  int batch_depth_ = 0;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace tabulon {
+
+// One entry as a listing row shows it.
+struct ListedEntry {
+  std::string_view short_name;  // "README.TXT", "ARCHIV~1", "."
+  std::string_view long_name;   // as the file system has it
+  bool is_dir = false;
+  uint64_t size = 0;
+  time_t mtime = 0;
+};
+
+// Appends one listing row (without line end) to *out, by the fixed columns:
+// 1-8 short base name, 10-12 extension, 13-26 size right-aligned with ","
+// every three digits or "<DIR>" in 16-20, 29-36 date mm-dd-yy, 38-43 time,
+// 45 on the long name with control characters shown as "?".
+void AppendListingRow(const ListedEntry& entry, std::string* out);
+
+// The size column text: "1,234,567" right-aligned in 14 columns. A size too
+// wide for the separators drops them; one too wide even without them shows
+// as 14 nines.
+std::string SizeColumn(uint64_t size);
+
+// "1,234,567": digits with "," every three.
+std::string GroupDigits(uint64_t value);
+
+// The long name with every control character (below 32, and 127) shown as
+// "?", so that a name never breaks a line or a column.
+std::string PrintableName(std::string_view name);
+
+}  // namespace tabulon

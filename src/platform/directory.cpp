@@ -1,0 +1,64 @@
+#include "platform/directory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/short_names.h"
+
+namespace tabulon {
+
+Result<std::vector<DirectoryEntry>> ReadDirectoryFd(int dirfd, const std::string& shown_path) {
+  int own = fcntl(dirfd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return Status::Fail(ErrnoMessage(shown_path));
+  DIR* dir = fdopendir(own);
+  if (!dir) {
+    Status s = Status::Fail(ErrnoMessage(shown_path));
+    close(own);
+    return s;
+  }
+  rewinddir(dir);
+  std::vector<DirectoryEntry> entries;
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    struct dirent* d = readdir(dir);
+    if (!d) {
+      if (errno != 0) {
+        Status s = Status::Fail(ErrnoMessage(shown_path));
+        closedir(dir);
+        return s;
+      }
+      break;
+    }
+    std::string name(d->d_name);
+    if (name == "." || name == "..") continue;
+    DirectoryEntry e;
+    e.name = name;
+    e.type = d->d_type;
+    entries.push_back(std::move(e));
+    names.push_back(std::move(name));
+  }
+  closedir(dir);
+  std::vector<std::string> shorts = ShortNames(names);
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].short_name = std::move(shorts[i]);
+  return entries;
+}
+
+Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Status::Fail(ErrnoMessage(dir));
+  Result<std::vector<DirectoryEntry>> r = ReadDirectoryFd(fd, dir);
+  close(fd);
+  return r;
+}
+
+void SortEntries(std::vector<DirectoryEntry>* entries) {
+  std::sort(entries->begin(), entries->end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return LessNoCase(a.name, b.name); });
+}
+
+}  // namespace tabulon

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace tabulon {
+
+// One entry of a directory as the drive layer sees it.
+struct DirectoryEntry {
+  std::string name;        // the bytes the file system gave
+  std::string short_name;  // its 8.3 name within this directory
+  unsigned char type = 0;  // d_type of the entry (DT_UNKNOWN when not known)
+};
+
+// Reads every entry of the open directory `dirfd` except "." and "..", with
+// the short names of the whole directory. The descriptor stays open and
+// owned by the caller. Entries come in no particular order.
+Result<std::vector<DirectoryEntry>> ReadDirectoryFd(int dirfd, const std::string& shown_path);
+
+// The same for the directory at host path `dir`.
+Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir);
+
+// Sorts entries the way listings and list controls show them: by long name
+// without regard to the case of A-Z, then by bytes.
+void SortEntries(std::vector<DirectoryEntry>* entries);
+
+}  // namespace tabulon

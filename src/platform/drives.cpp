@@ -1,0 +1,188 @@
+#include "platform/drives.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/directory.h"
+#include "platform/short_names.h"
+
+namespace tabulon {
+namespace {
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out.push_back(c);
+  return out;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+  return real ? std::string(real.get()) : std::string();
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+}  // namespace
+
+bool IsDosPath(std::string_view text) {
+  return text.size() >= 3 &&
+         ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z')) &&
+         text[1] == ':' && text[2] == '\\';
+}
+
+DriveMap::DriveMap(std::string prefix) : prefix_(std::move(prefix)) {}
+
+std::string DriveMap::DefaultPrefix() {
+  const char* env = getenv("TABULON_PREFIX");
+  if (env && *env) return env;
+  const char* home = getenv("HOME");
+  std::string h = home && *home ? home : "";
+  if (h.empty()) {
+    struct passwd* pw = getpwuid(getuid());
+    if (pw && pw->pw_dir) h = pw->pw_dir;
+  }
+  if (h.empty()) h = "/tmp";
+  return Join(h, ".tabulon");
+}
+
+std::vector<char> DriveMap::Letters() const {
+  std::vector<char> letters;
+  std::string devices = Join(prefix_, "dosdevices");
+  DIR* dir = opendir(devices.c_str());
+  if (!dir) return letters;
+  while (struct dirent* d = readdir(dir)) {
+    std::string name = d->d_name;
+    if (name.size() == 2 && name[1] == ':') {
+      char c = LowerAscii(name.substr(0, 1))[0];
+      if (c >= 'a' && c <= 'z' && std::find(letters.begin(), letters.end(), c) == letters.end())
+        letters.push_back(c);
+    }
+  }
+  closedir(dir);
+  std::sort(letters.begin(), letters.end());
+  return letters;
+}
+
+std::string DriveMap::Target(char letter) const {
+  std::string link = Join(prefix_, "dosdevices") + "/" + LowerAscii(std::string(1, letter)) + ":";
+  char buf[PATH_MAX];
+  ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
+  if (n < 0) return Exists(link) ? link : std::string();
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+Result<std::string> DriveMap::Root(char letter) const {
+  char l = LowerAscii(std::string(1, letter))[0];
+  if (l < 'a' || l > 'z') return Status::Fail(std::string("no drive ") + letter + ":");
+  std::string link = Join(prefix_, "dosdevices") + "/" + l + ":";
+  if (!Exists(link)) return Status::Fail(std::string("drive ") + l + ": does not exist");
+  int fd = open(link.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Status::Fail(ErrnoMessage(std::string("drive ") + l + ":"));
+  close(fd);
+  std::string real = RealPath(link);
+  if (real.empty()) return Status::Fail(ErrnoMessage(std::string("drive ") + l + ":"));
+  return real;
+}
+
+std::string FindComponent(const std::string& dir, std::string_view component) {
+  std::string comp(component);
+  if (comp.find('/') == std::string::npos && Exists(Join(dir, comp))) return comp;
+  Result<std::vector<DirectoryEntry>> read = ReadDirectory(dir);
+  if (!read.ok()) return std::string();
+  std::vector<DirectoryEntry> entries = std::move(read.value());
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  for (const DirectoryEntry& e : entries)
+    if (EqualNoCase(e.name, comp)) return e.name;
+  for (const DirectoryEntry& e : entries)
+    if (EqualNoCase(e.short_name, comp)) return e.name;
+  for (const DirectoryEntry& e : entries)
+    if (EqualNoCase(WithoutBlanks(e.name), comp)) return e.name;
+  return std::string();
+}
+
+Result<std::string> DriveMap::ToHost(std::string_view dos_path) const {
+  if (dos_path.size() < 2 || dos_path[1] != ':')
+    return Status::Fail("not a DOS path: " + std::string(dos_path));
+  Result<std::string> root = Root(dos_path[0]);
+  if (!root.ok()) return root.status();
+  std::vector<std::string> parts;
+  std::string_view rest = dos_path.substr(2);
+  size_t pos = 0;
+  while (pos <= rest.size()) {
+    size_t end = rest.find('\\', pos);
+    if (end == std::string_view::npos) end = rest.size();
+    std::string_view part = rest.substr(pos, end - pos);
+    if (!part.empty() && part != ".") {
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else {
+        parts.emplace_back(part);
+      }
+    }
+    pos = end + 1;
+  }
+  std::string host = root.value();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    if (parts[i].find('/') != std::string::npos || parts[i].find('\0') != std::string::npos) {
+      if (last) return Status::Fail("invalid file name: " + std::string(dos_path));
+      return Status::Fail("path not found: " + std::string(dos_path));
+    }
+    std::string found = FindComponent(host, parts[i]);
+    if (found.empty()) {
+      if (!last) return Status::Fail("path not found: " + std::string(dos_path));
+      found = parts[i];
+    }
+    host = Join(host, found);
+  }
+  return host;
+}
+
+Result<std::string> DriveMap::ToDos(const std::string& host_path) const {
+  std::string real = RealPath(host_path);
+  if (real.empty()) {
+    size_t slash = host_path.rfind('/');
+    if (slash == std::string::npos) return Status::Fail(ErrnoMessage(host_path));
+    std::string parent = RealPath(slash == 0 ? "/" : host_path.substr(0, slash));
+    if (parent.empty()) return Status::Fail(ErrnoMessage(host_path));
+    real = Join(parent, host_path.substr(slash + 1));
+  }
+  char best = 0;
+  size_t best_len = 0;
+  for (char letter : Letters()) {
+    std::string root = RealPath(Join(prefix_, "dosdevices") + "/" + letter + ":");
+    if (root.empty()) continue;
+    bool inside = real == root || root == "/" ||
+                  (real.compare(0, root.size(), root) == 0 && real[root.size()] == '/');
+    if (inside && (best == 0 || root.size() > best_len)) {
+      best = letter;
+      best_len = root == "/" ? 0 : root.size();
+    }
+  }
+  if (best == 0) return Status::Fail("no drive holds " + host_path);
+  std::string rest = real.substr(best_len);
+  std::string dos = std::string(1, best) + ":";
+  if (rest.empty()) return dos + "\\";
+  for (char c : rest) dos.push_back(c == '/' ? '\\' : c);
+  return dos;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace tabulon {
+
+// True when `text` starts like a DOS path: a letter, a colon and a backslash.
+bool IsDosPath(std::string_view text);
+
+// The DOS view of the host file system. A prefix directory holds
+// dosdevices/, one symbolic link per drive ("c:", "z:", ...) that points at
+// the drive's root. A DriveMap only reads the prefix; it never changes it.
+class DriveMap {
+ public:
+  explicit DriveMap(std::string prefix);
+
+  // $TABULON_PREFIX, or ~/.tabulon when that is unset or empty.
+  static std::string DefaultPrefix();
+
+  const std::string& prefix() const { return prefix_; }
+
+  // The drive letters of dosdevices/, lower-case, in alphabetical order.
+  std::vector<char> Letters() const;
+
+  // The fully resolved host path of the drive's root, or a failure when
+  // the drive does not exist or its root cannot be opened as a directory.
+  Result<std::string> Root(char letter) const;
+
+  // The host directory a drive's link points at, as written in the link
+  // ("/", "../drive_c"); empty when the drive does not exist.
+  std::string Target(char letter) const;
+
+  // Resolves a DOS path ("c:\Program Files\x.txt", "C:\PROGRA~1\X.TXT") to a
+  // host path. Each component is found in its directory by its exact name,
+  // else by a name equal without regard to the case of A-Z (the first in byte
+  // order), else by its short name, else by a name equal once its blanks are
+  // removed (the folded form that command lines carry). "." and ".." work as
+  // usual and never climb above the drive's root. A missing last component
+  // is kept as given; a missing directory on the way is a failure.
+  Result<std::string> ToHost(std::string_view dos_path) const;
+
+  // The DOS path of a host path: the drive whose fully resolved root is the
+  // longest prefix of the resolved path, a lower-case letter, long names kept.
+  Result<std::string> ToDos(const std::string& host_path) const;
+
+ private:
+  std::string prefix_;
+};
+
+// Finds the entry of host directory `dir` that the DOS path component
+// `component` names, by the rules of DriveMap::ToHost. Returns its name as the
+// file system has it, or an empty string when nothing matches.
+std::string FindComponent(const std::string& dir, std::string_view component);
+
+}  // namespace tabulon

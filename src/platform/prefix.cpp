@@ -1,0 +1,81 @@
+#include "platform/prefix.h"
+
+#include <limits.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace tabulon {
+namespace {
+
+Status MakeDir(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+    return Status::Fail(ErrnoMessage("cannot create " + path));
+  return Status::Ok();
+}
+
+Status MakeLink(const std::string& target, const std::string& link) {
+  if (symlink(target.c_str(), link.c_str()) != 0 && errno != EEXIST)
+    return Status::Fail(ErrnoMessage("cannot create " + link));
+  return Status::Ok();
+}
+
+}  // namespace
+
+std::string HomeDir() {
+  const char* home = getenv("HOME");
+  if (home && *home) return home;
+  struct passwd* pw = getpwuid(getuid());
+  if (pw && pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
+Status EnsurePrefix(const std::string& prefix, const PrefixTools& tools) {
+  const std::string command_com = prefix + "/drive_c/command.com";
+  struct stat st;
+  if (lstat(prefix.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode) && stat(prefix.c_str(), &st) != 0)
+      return Status::Fail("the prefix " + prefix + " is not a directory");
+    struct stat target;
+    if (lstat(command_com.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+        stat(command_com.c_str(), &target) != 0) {
+      if (unlink(command_com.c_str()) != 0)
+        return Status::Fail(ErrnoMessage("cannot replace " + command_com));
+      return MakeLink(tools.interpreter, command_com);
+    }
+    return Status::Ok();
+  }
+  for (const std::string& dir :
+       {prefix, prefix + "/drive_c", prefix + "/drive_c/viewers", prefix + "/dosdevices"}) {
+    Status s = MakeDir(dir);
+    if (!s.ok()) return s;
+  }
+  const std::string devices = prefix + "/dosdevices/";
+  for (auto [target, link] : {std::pair<std::string, std::string>{"../drive_c", devices + "c:"},
+                              {"/", devices + "z:"},
+                              {tools.home.empty() ? HomeDir() : tools.home, devices + "h:"},
+                              {tools.interpreter, command_com}}) {
+    Status s = MakeLink(target, link);
+    if (!s.ok()) return s;
+  }
+  for (const char* name : kViewerNames) {
+    Status s = MakeLink(tools.viewer, prefix + "/drive_c/viewers/" + name);
+    if (!s.ok()) return s;
+  }
+  return Status::Ok();
+}
+
+Result<std::string> ExecutableDir() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n < 0) return Status::Fail(ErrnoMessage("cannot find the program's own file"));
+  std::string path(buf, static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return Status::Fail("odd program path " + path);
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,175 @@
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/drives.h"
+
+namespace tabulon {
+namespace {
+constexpr size_t kChunk = 1 << 16;
+}
+
+LineReader::~LineReader() { Close(); }
+
+Status LineReader::Open(const std::string& host_path) {
+  Close();
+  name_ = host_path;
+  buffer_.clear();
+  pos_ = 0;
+  eof_ = false;
+  status_ = Status::Ok();
+  fd_ = open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return Status::Fail(ErrnoMessage("cannot open " + host_path));
+  return Status::Ok();
+}
+
+Status LineReader::OpenDos(const DriveMap& drives, std::string_view dos_path) {
+  Result<std::string> host = drives.ToHost(dos_path);
+  if (!host.ok()) return Status::Fail("cannot open " + std::string(dos_path) + ": " + host.message());
+  Status s = Open(host.value());
+  if (!s.ok()) return Status::Fail(ErrnoMessage("cannot open " + std::string(dos_path)));
+  return s;
+}
+
+void LineReader::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+bool LineReader::Fill() {
+  if (eof_ || fd_ < 0) return false;
+  if (pos_ > 0) {
+    buffer_.erase(0, pos_);
+    pos_ = 0;
+  }
+  size_t old = buffer_.size();
+  buffer_.resize(old + kChunk);
+  ssize_t n;
+  do {
+    n = read(fd_, &buffer_[old], kChunk);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    status_ = Status::Fail(ErrnoMessage("cannot read " + name_));
+    buffer_.resize(old);
+    eof_ = true;
+    return false;
+  }
+  buffer_.resize(old + static_cast<size_t>(n));
+  if (n == 0) eof_ = true;
+  return n > 0;
+}
+
+bool LineReader::AtEnd() {
+  if (pos_ < buffer_.size()) return false;
+  return !Fill();
+}
+
+bool LineReader::Next(std::string* line) {
+  for (;;) {
+    const char* start = buffer_.data() + pos_;
+    size_t avail = buffer_.size() - pos_;
+    const void* nl = avail ? memchr(start, '\n', avail) : nullptr;
+    if (nl) {
+      size_t len = static_cast<const char*>(nl) - start;
+      line->assign(start, len);
+      pos_ += len + 1;
+      if (!line->empty() && line->back() == '\r') line->pop_back();
+      return true;
+    }
+    if (!Fill()) {
+      if (pos_ >= buffer_.size()) return false;
+      line->assign(buffer_.data() + pos_, buffer_.size() - pos_);
+      pos_ = buffer_.size();
+      if (!line->empty() && line->back() == '\r') line->pop_back();
+      return true;
+    }
+  }
+}
+
+FileWriter::~FileWriter() { Close(); }
+
+Status FileWriter::Create(const std::string& host_path) {
+  Close();
+  name_ = host_path;
+  status_ = Status::Ok();
+  fd_ = open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    status_ = Status::Fail(ErrnoMessage("cannot create " + host_path));
+    return status_;
+  }
+  owned_ = true;
+  return Status::Ok();
+}
+
+Status FileWriter::CreateDos(const DriveMap& drives, std::string_view dos_path) {
+  Result<std::string> host = drives.ToHost(dos_path);
+  if (!host.ok()) {
+    status_ = Status::Fail("cannot create " + std::string(dos_path) + ": " + host.message());
+    return status_;
+  }
+  Status s = Create(host.value());
+  if (!s.ok()) status_ = Status::Fail(ErrnoMessage("cannot create " + std::string(dos_path)));
+  return status_;
+}
+
+void FileWriter::Attach(int fd, std::string name) {
+  Close();
+  fd_ = fd;
+  owned_ = false;
+  name_ = std::move(name);
+  status_ = Status::Ok();
+}
+
+void FileWriter::Write(std::string_view text) {
+  if (!status_.ok() || fd_ < 0) return;
+  buffer_.append(text);
+  if (buffer_.size() >= kChunk) Flush();
+}
+
+void FileWriter::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+Status FileWriter::Flush() {
+  if (!status_.ok() || fd_ < 0) {
+    buffer_.clear();
+    return status_;
+  }
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      status_ = Status::Fail(ErrnoMessage("cannot write " + name_, n < 0 ? errno : ENOSPC));
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  buffer_.clear();
+  return status_;
+}
+
+Status FileWriter::Close() {
+  if (fd_ < 0) return status_;
+  Flush();
+  if (owned_ && close(fd_) != 0 && status_.ok())
+    status_ = Status::Fail(ErrnoMessage("cannot write " + name_));
+  fd_ = -1;
+  owned_ = false;
+  return status_;
+}
+
+Status WriteLinesFile(const std::string& host_path, std::initializer_list<std::string_view> lines) {
+  FileWriter w;
+  Status s = w.Create(host_path);
+  if (!s.ok()) return s;
+  for (std::string_view line : lines) w.WriteLine(line);
+  return w.Close();
+}
+
+}  // namespace tabulon

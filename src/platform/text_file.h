@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/status.h"
+
+namespace tabulon {
+
+class DriveMap;
+
+// Reads a file line by line, each line without its LF or CR LF end. A final
+// line without a line end still counts. Memory holds one buffer and one line.
+class LineReader {
+ public:
+  LineReader() = default;
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Opens a host file; a failure names the file and the system's reason.
+  Status Open(const std::string& host_path);
+  // Resolves a DOS path through `drives` and opens it.
+  Status OpenDos(const DriveMap& drives, std::string_view dos_path);
+  // True when no further line can be read (end of file, or a read error
+  // that status() then reports).
+  bool AtEnd();
+  // Reads the next line into *line; false at the end or on a read error.
+  bool Next(std::string* line);
+  // The first read failure, if any.
+  const Status& status() const { return status_; }
+  void Close();
+
+ private:
+  bool Fill();
+  int fd_ = -1;
+  std::string name_;
+  std::string buffer_;
+  size_t pos_ = 0;
+  bool eof_ = false;
+  Status status_;
+};
+
+// Writes a file through a buffer. Every write after a failure is dropped and
+// the first failure is kept, so a caller may check once, at Close().
+class FileWriter {
+ public:
+  FileWriter() = default;
+  ~FileWriter();
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  // Creates the host file or empties it.
+  Status Create(const std::string& host_path);
+  // Resolves a DOS path through `drives` and creates or empties that file.
+  Status CreateDos(const DriveMap& drives, std::string_view dos_path);
+  // Writes descriptor `fd` (not owned, not closed) instead of a named file.
+  void Attach(int fd, std::string name);
+  void Write(std::string_view text);
+  // Writes `text` followed by CR LF.
+  void WriteLine(std::string_view text);
+  Status Flush();
+  // Flushes and closes; reports the first failure of any write or the close.
+  Status Close();
+  bool is_open() const { return fd_ >= 0; }
+  const Status& status() const { return status_; }
+
+ private:
+  int fd_ = -1;
+  bool owned_ = false;
+  std::string name_;
+  std::string buffer_;
+  Status status_;
+};
+
+// Writes `lines` to a host file, each followed by CR LF, replacing the file.
+Status WriteLinesFile(const std::string& host_path, std::initializer_list<std::string_view> lines);
+
+}  // namespace tabulon

@@ -1,0 +1,66 @@
+#include "platform/short_names.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tabulon {
+namespace {
+
+struct Case {
+  std::vector<std::string> names;
+  std::vector<std::string> shorts;
+};
+
+TEST(ShortNames, Table) {
+  const Case cases[] = {
+      {{"readme.txt"}, {"README.TXT"}},
+      {{"Program Files"}, {"PROGRA~1"}},
+      {{"Reports 1996", "Reports 1997"}, {"REPORT~1", "REPORT~2"}},
+      {{"Reports 1997", "Reports 1996"}, {"REPORT~2", "REPORT~1"}},
+      {{".bashrc"}, {"BASHRC~1"}},
+      {{"archive.tar.gz"}, {"ARCHIV~1.GZ"}},
+      {{"index.html"}, {"INDEX~1.HTM"}},
+      {{"a+b.txt"}, {"A_B~1.TXT"}},
+      {{"..."}, {"_~1"}},
+      {{"trailing."}, {"TRAILI~1"}},
+      {{"\xc3\xa9t\xc3\xa9.doc"}, {"__T__~1.DOC"}},
+      // Linux names that differ only in case: the first in byte order keeps the plain name.
+      {{"readme.txt", "README.TXT"}, {"README~1.TXT", "README.TXT"}},
+      // A plain 8.3 name takes its slot before numbered names are given out.
+      {{"Program Files", "PROGRA~1"}, {"PROGRA~2", "PROGRA~1"}},
+      {{"abcdefgh"}, {"ABCDEFGH"}},
+      {{"abcdefghi"}, {"ABCDEF~1"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShortNames(c.names), c.shorts) << c.names[0];
+  }
+}
+
+TEST(ShortNames, FromTenOnTheBaseLosesACharacter) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 120; ++i) names.push_back("Longname number " + std::to_string(1000 + i));
+  std::vector<std::string> shorts = ShortNames(names);
+  EXPECT_EQ(shorts[0], "LONGNA~1");
+  EXPECT_EQ(shorts[8], "LONGNA~9");
+  EXPECT_EQ(shorts[9], "LONGN~10");
+  EXPECT_EQ(shorts[98], "LONGN~99");
+  EXPECT_EQ(shorts[99], "LONG~100");
+  std::set<std::string> unique(shorts.begin(), shorts.end());
+  EXPECT_EQ(unique.size(), names.size());
+}
+
+TEST(ShortNames, PlainNameTest) {
+  EXPECT_TRUE(IsPlainShortName("A"));
+  EXPECT_TRUE(IsPlainShortName("command.com"));
+  EXPECT_TRUE(IsPlainShortName("1-2-3.exe"));
+  EXPECT_FALSE(IsPlainShortName(""));
+  EXPECT_FALSE(IsPlainShortName(".bashrc"));
+  EXPECT_FALSE(IsPlainShortName("a.b.c"));
+  EXPECT_FALSE(IsPlainShortName("a b"));
+  EXPECT_FALSE(IsPlainShortName("file.html"));
+  EXPECT_FALSE(IsPlainShortName("name."));
+}
+
+}  // namespace
+}  // namespace tabulon

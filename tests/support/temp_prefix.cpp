@@ -1,0 +1,104 @@
+#include "support/temp_prefix.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/prefix.h"
+
+namespace tabulon::testing {
+namespace {
+
+std::string MakeTempDir() {
+  const char* tmp = getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/tabulon-test-XXXXXX";
+  if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+  return templ;
+}
+
+int RemoveOne(const char* path, const struct stat*, int, struct FTW*) {
+  chmod(path, 0700);
+  return remove(path);
+}
+
+void MakeParents(const std::string& path) {
+  for (size_t pos = 1; (pos = path.find('/', pos)) != std::string::npos; ++pos)
+    mkdir(path.substr(0, pos).c_str(), 0755);
+}
+
+void SetTime(const std::string& path, time_t mtime) {
+  struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+}  // namespace
+
+TempPrefix::TempPrefix() : root_(MakeTempDir()), prefix_(root_ + "/prefix"), drives_(prefix_) {
+  PrefixTools tools;
+  tools.interpreter = std::string(TABULON_TEST_BIN_DIR) + "/tabulon-interpreter";
+  tools.viewer = std::string(TABULON_TEST_BIN_DIR) + "/tabulon-viewer";
+  tools.home = root_;
+  Status s = EnsurePrefix(prefix_, tools);
+  if (!s.ok()) throw std::runtime_error(s.message());
+  std::string z = prefix_ + "/dosdevices/z:";
+  unlink(z.c_str());
+  if (symlink(root_.c_str(), z.c_str()) != 0) throw std::runtime_error("symlink z:");
+}
+
+TempPrefix::~TempPrefix() {
+  nftw(root_.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string TempPrefix::c(const std::string& rel) const {
+  return rel.empty() ? prefix_ + "/drive_c" : prefix_ + "/drive_c/" + rel;
+}
+
+void TempPrefix::File(const std::string& rel, const std::string& contents, time_t mtime) const {
+  std::string path = c(rel);
+  MakeParents(path);
+  std::ofstream(path, std::ios::binary) << contents;
+  SetTime(path, mtime);
+}
+
+void TempPrefix::Dir(const std::string& rel, time_t mtime) const {
+  std::string path = c(rel);
+  MakeParents(path + "/");
+  SetTime(path, mtime);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFile(path));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void RecordingRunner::ExecCmd(const std::string& cmdline) {
+  commands.push_back(cmdline);
+  Result<std::string> batch = drives_.ToHost(Scratch_Batch);
+  batches.push_back(batch.ok() ? ReadFile(batch.value()) : std::string());
+  if (forward_) real_.ExecCmd(cmdline);
+}
+
+}  // namespace tabulon::testing

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "exec/exec_cmd.h"
+#include "exec/scratch_files.h"
+#include "platform/drives.h"
+
+namespace tabulon::testing {
+
+// A drive prefix in a fresh temporary directory, removed again at the end.
+// Drive C is its drive_c/, drive Z is the temporary directory itself (so
+// tests never see the real root), and command.com is the built interpreter.
+class TempPrefix {
+ public:
+  TempPrefix();
+  ~TempPrefix();
+  TempPrefix(const TempPrefix&) = delete;
+  TempPrefix& operator=(const TempPrefix&) = delete;
+
+  const std::string& root() const { return root_; }      // the temporary directory
+  const std::string& prefix() const { return prefix_; }  // root()/prefix
+  std::string c(const std::string& rel = "") const;      // host path on drive C
+  const DriveMap& drives() const { return drives_; }
+
+  // Creates a file (and its missing directories) under drive C with the
+  // given contents and modification time.
+  void File(const std::string& rel, const std::string& contents = "",
+            time_t mtime = kFixedTime) const;
+  void Dir(const std::string& rel, time_t mtime = kFixedTime) const;
+
+  // 1996-11-30 10:30 UTC.
+  static constexpr time_t kFixedTime = 849349800;
+
+ private:
+  std::string root_;
+  std::string prefix_;
+  DriveMap drives_;
+};
+
+// The whole contents of a host file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+// The lines of a host file without their line ends.
+std::vector<std::string> ReadLines(const std::string& path);
+
+// A command runner that records each command line and the batch file as it
+// stood at the call, then (when `forward` is set) runs it for real.
+class RecordingRunner : public CommandRunner {
+ public:
+  RecordingRunner(const DriveMap& drives, bool forward) : drives_(drives), real_(drives), forward_(forward) {}
+  void ExecCmd(const std::string& cmdline) override;
+  std::vector<std::string> commands;
+  std::vector<std::string> batches;
+
+ private:
+  const DriveMap& drives_;
+  ProcessRunner real_;
+  bool forward_;
+};
+
+}  // namespace tabulon::testing
