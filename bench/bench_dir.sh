@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The interpreter's recursive dir against find -printf writing the same
+# fields (name, size, date, time), over one generated tree.
+# Usage: bench/bench_dir.sh [ENTRIES]   (default 200000; build/ must be built)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+entries=${1:-200000}
+bin=$PWD/build/bin
+for tool in /usr/bin/time hyperfine; do
+  [ -x "$(command -v $tool)" ] || { echo "needs $tool (apt-get install time hyperfine)"; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TABULON_PREFIX=$work/prefix
+mkdir -p "$work/prefix/dosdevices" "$work/prefix/drive_c"
+ln -s ../drive_c "$work/prefix/dosdevices/c:"
+"$bin/tabulon-gentree" "$work/prefix/drive_c/tree" "$entries"
+echo "tree: $(find "$work/prefix/drive_c/tree" | wc -l) entries"
+
+dir_cmd="$bin/tabulon-interpreter /c dir 'c:\\tree\\*.*' /s '>' 'c:\\out.dir'"
+find_cmd="find $work/prefix/drive_c/tree -printf '%f\t%s\t%TD\t%TH:%TM\n' > $work/find.txt"
+hyperfine -N --warmup 1 --runs 5 --export-json "$work/h.json" \
+  -n interpreter "$dir_cmd" -n find "sh -c \"$find_cmd\"" | sed -n '/Summary/,$p'
+python3 - "$work/h.json" <<'PY'
+import json, sys
+r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
+print(f"interpreter {r['interpreter']:.3f} s, find {r['find']:.3f} s, ratio {r['interpreter']/r['find']:.2f}")
+PY
+for n in 20000 "$entries"; do
+  rm -rf "$work/prefix/drive_c/t$n"
+  "$bin/tabulon-gentree" "$work/prefix/drive_c/t$n" "$n"
+  /usr/bin/time -f "peak memory at $n entries: %M KiB" "$bin/tabulon-interpreter" /c dir "c:\\t$n\\*.*" /s ">" c:\\out.dir
+done

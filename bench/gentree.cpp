@@ -1,0 +1,81 @@
+// Generates a directory tree of about N entries for the benchmarks: nested
+// directories of 40 entries each, names long and short, with blanks, of
+// varied sizes, so that the listing and the short names do real work.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+long g_left = 0;
+unsigned g_seed = 12345;
+
+unsigned Next() {
+  g_seed = g_seed * 1103515245u + 12345u;
+  return (g_seed >> 8) & 0xffffff;
+}
+
+std::string Name(int i, bool dir) {
+  static const char* kWords[] = {"Report", "data", "Invoice Archive", "photo", "index",
+                                 "Quarterly summary", "notes", "Backup copy", "x"};
+  static const char* kExts[] = {".txt", ".htm", ".dat", ".jpeg", ".c", "", ".html", ".xlsx"};
+  std::string name = kWords[Next() % 9];
+  name += " " + std::to_string(i);
+  if (!dir) name += kExts[Next() % 8];
+  return name;
+}
+
+bool Fill(const std::string& dir, int depth) {
+  const int per_dir = 40;
+  int subdirs = depth < 4 ? 6 : 0;
+  std::vector<std::string> made;
+  for (int i = 0; i < per_dir && g_left > 0; ++i) {
+    bool is_dir = i < subdirs;
+    std::string path = dir + "/" + Name(i, is_dir);
+    --g_left;
+    if (is_dir) {
+      if (mkdir(path.c_str(), 0755) != 0) return false;
+      made.push_back(path);
+    } else {
+      int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) return false;
+      if (ftruncate(fd, static_cast<off_t>(Next() % 100000)) != 0) return false;
+      close(fd);
+    }
+  }
+  for (const std::string& sub : made) {
+    if (g_left <= 0) break;
+    if (!Fill(sub, depth + 1)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s DIR ENTRIES\n", argv[0]);
+    return 2;
+  }
+  std::string root = argv[1];
+  g_left = std::atol(argv[2]);
+  if (mkdir(root.c_str(), 0755) != 0) {
+    std::perror(root.c_str());
+    return 1;
+  }
+  // Top level: enough directories that the whole count fits.
+  for (int top = 0; g_left > 0; ++top) {
+    std::string dir = root + "/Section " + std::to_string(top);
+    --g_left;
+    if (mkdir(dir.c_str(), 0755) != 0 || !Fill(dir, 1)) {
+      std::perror(dir.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
