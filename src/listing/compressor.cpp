@@ -1,0 +1,86 @@
+#include "listing/compressor.h"
+
+#include <string>
+#include <vector>
+
+#include "exec/scratch_files.h"
+#include "listing/folding.h"
+#include "platform/text_file.h"
+#include "state/shared_state.h"
+
+namespace tabulon {
+namespace {
+
+constexpr long kMaxLookupLines = 1000000;
+
+struct Component {
+  std::string given;
+  std::string working;
+  bool guessed = false;
+};
+
+std::vector<Component> Split(const std::string& path) {
+  std::vector<Component> parts;
+  size_t first = path.find('\\');
+  if (first == std::string::npos) return {Component{}};
+  size_t pos = first + 1;
+  for (;;) {
+    size_t end = path.find('\\', pos);
+    Component c;
+    c.given = path.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    parts.push_back(std::move(c));
+    if (end == std::string::npos) break;
+    pos = end + 1;
+  }
+  return parts;
+}
+
+// Reads the lookup listing for the row whose long name is `c.given` and
+// whose short name starts like the guess; takes that short name.
+void TakeShortName(Platform& platform, Component* c) {
+  Shared_State& st = SharedState();
+  LineReader listing;
+  if (!listing.OpenDos(platform.drives, Lookup_Listing).ok()) return;
+  const std::string wanted = Normal(c->given);
+  for (long n = 0; n < kMaxLookupLines && !listing.AtEnd(); ++n) {
+    if (!listing.Next(&st.Listing_Line)) break;
+    const std::string& line = st.Listing_Line;
+    if (line.size() < 46 || line.size() < 44 + c->given.size()) continue;
+    if (Normal(line.substr(44)) != wanted) continue;
+    std::string folded = Convert(line.substr(0, 8));
+    if (folded.compare(0, 7, c->working, 0, 7) == 0) {
+      c->working = folded;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+Status Compressor(Platform& platform) {
+  Shared_State& st = SharedState();
+  const std::string path = st.Current_Dir;
+  std::string prefix = path.substr(0, 1) + ":\\";
+  std::vector<Component> parts = Split(path);
+  for (Component& c : parts) {
+    c.working = Convert(c.given);
+    if (c.working.size() > 8) {
+      c.working = c.working.substr(0, 6) + "~1";
+      c.guessed = true;
+    }
+  }
+  for (size_t k = 0; k + 1 < parts.size(); ++k) {
+    Component& c = parts[k];
+    if (c.guessed) {
+      std::string pattern = prefix + c.working.substr(0, 6) + "*";
+      Status s = RunBatch(platform, {"dir " + pattern + " > " + Lookup_Listing});
+      if (!s.ok()) return s;
+      TakeShortName(platform, &c);
+    }
+    prefix += c.working + "\\";
+  }
+  st.Current_Dir = prefix + parts.back().working + "\\";
+  return Status::Ok();
+}
+
+}  // namespace tabulon

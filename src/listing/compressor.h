@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/status.h"
+
+namespace tabulon {
+
+struct Platform;
+
+// Replaces the DOS path in Current_Dir of the shared state by its short
+// form: drive letter as given, each component squeezed and lower-cased by
+// Convert, a component longer than 8 characters after that replaced by its
+// first six characters and "~1". For every such component but the last, the
+// interpreter lists the parent directory for names that begin with those six
+// characters ("dir c:\progra* > c:\tabulon2.dir" through the scratch batch
+// file), and the row whose long name equals the component without regard to
+// the case of A-Z gives the real short name. The result always ends with a
+// backslash after the last component, so a path ending in "\" gives one
+// ending in "\\". A lookup listing that cannot be read leaves the guess.
+// Fails only when the scratch batch file cannot be written.
+Status Compressor(Platform& platform);
+
+}  // namespace tabulon

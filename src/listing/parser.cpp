@@ -1,0 +1,46 @@
+#include "listing/parser.h"
+
+#include <optional>
+#include <string_view>
+
+#include "platform/dates.h"
+#include "state/shared_state.h"
+
+namespace tabulon {
+
+void Parser() {
+  Shared_State& st = SharedState();
+  const std::string& line = st.Listing_Line;
+  std::string_view view(line);
+  if (view.substr(0, 13) == "Directory of ") {
+    st.Current_Dir = line.substr(13);
+    return;
+  }
+  if (view.substr(0, 14) == " Directory of ") {
+    st.Current_Dir = line.substr(14);
+    return;
+  }
+  if (!line.empty() && line[0] == '.') return;
+  if (line.size() <= 44) return;
+
+  std::optional<DateValue> date = ParseListingDate(view.substr(28, 8));
+  size_t start = view.substr(12, 14).find_first_not_of(' ');
+  if (!date || start == std::string_view::npos) return;
+  start += 12;
+
+  size_t blank = line.find(' ');
+  if (blank != std::string::npos && blank >= 1 && blank <= 8) st.Row_Name = line.substr(0, blank);
+  st.Row_Ext = line.substr(9, 3);
+  st.Row_Date = *date;
+  st.Row_Time = line.substr(37, 6);
+  st.Row_Long_Name = line.substr(44);
+  st.Row_Size_Text = line.substr(start, 26 - start);
+  st.Row_Size = st.Row_Size_Text;
+  for (int pass = 0; pass < 3; ++pass) {
+    size_t comma = st.Row_Size.find(',');
+    if (comma == std::string::npos) break;
+    st.Row_Size.erase(comma, 1);
+  }
+}
+
+}  // namespace tabulon

@@ -1,0 +1,93 @@
+#include "listing/compressor.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "exec/scratch_files.h"
+#include "state/shared_state.h"
+#include "support/temp_prefix.h"
+
+namespace tabulon {
+namespace {
+
+using testing::RecordingRunner;
+using testing::TempPrefix;
+
+struct Case {
+  std::string path;
+  std::string short_path;
+  std::vector<std::string> lookups;  // the batch lines run, in order
+};
+
+TEST(Compressor, AgainstAFixtureTree) {
+  TempPrefix p;
+  p.Dir("Program Files/Tools");
+  p.Dir("Reports 1996");
+  p.Dir("Reports 1997");
+  p.Dir("old docs 1");
+  p.Dir("data/quarterly reports");
+  p.Dir("Apps/Viewers/Bin");
+  const Case cases[] = {
+      {"c:\\program files\\tools\\", "c:\\progra~1\\tools\\\\",
+       {"dir c:\\progra* > c:\\tabulon2.dir\r\n"}},
+      {"c:\\reports 1997\\", "c:\\report~2\\\\", {"dir c:\\report* > c:\\tabulon2.dir\r\n"}},
+      {"c:\\reports 1996\\", "c:\\report~1\\\\", {"dir c:\\report* > c:\\tabulon2.dir\r\n"}},
+      // Capitals in the given path still find the right sibling.
+      {"C:\\Reports 1997\\", "C:\\report~2\\\\", {"dir C:\\report* > c:\\tabulon2.dir\r\n"}},
+      {"C:\\APPS\\VIEWERS\\BIN", "C:\\apps\\viewers\\bin\\", {}},
+      {"c:\\data\\quarterly reports", "c:\\data\\quarte~1\\", {}},
+      {"c:\\old docs 1\\", "c:\\olddocs1\\\\", {}},
+      {"C:\\", "C:\\\\", {}},
+      {"C:\\TOOLS", "C:\\tools\\", {}},
+      {"", ":\\\\", {}},
+      // Not on the disk: the guess stays.
+      {"c:\\missing directory\\x\\", "c:\\missin~1\\x\\\\", {"dir c:\\missin* > c:\\tabulon2.dir\r\n"}},
+  };
+  for (const Case& c : cases) {
+    RecordingRunner runner(p.drives(), true);
+    Platform platform{p.drives(), runner};
+    SharedState().Reset();
+    SharedState().Current_Dir = c.path;
+    ASSERT_TRUE(Compressor(platform).ok());
+    EXPECT_EQ(SharedState().Current_Dir, c.short_path) << c.path;
+    EXPECT_EQ(runner.batches, c.lookups) << c.path;
+  }
+}
+
+TEST(Compressor, DeepPathsAndOnlyLongComponentsButTheLastAreLookedUp) {
+  TempPrefix p;
+  std::string rel, dos = "c:", expected = "c:";
+  for (int i = 0; i < 25; ++i) {
+    std::string name = i % 5 == 0 ? "Long Directory " + std::to_string(i) : "d" + std::to_string(i);
+    rel += (rel.empty() ? "" : "/") + name;
+    dos += "\\" + name;
+    expected += "\\" + (i % 5 == 0 ? "longdi~1" : "d" + std::to_string(i));
+  }
+  p.Dir(rel + "/Last Long Component");
+  RecordingRunner runner(p.drives(), true);
+  Platform platform{p.drives(), runner};
+  SharedState().Reset();
+  SharedState().Current_Dir = dos + "\\Last Long Component";
+  ASSERT_TRUE(Compressor(platform).ok());
+  EXPECT_EQ(SharedState().Current_Dir, expected + "\\lastlo~1\\");
+  EXPECT_EQ(runner.commands.size(), 5u);
+  Result<std::string> host = p.drives().ToHost(expected + "\\lastlo~1");
+  ASSERT_TRUE(host.ok());
+  EXPECT_EQ(host.value(), p.c(rel + "/Last Long Component"));
+}
+
+TEST(Compressor, UnreadableLookupListingKeepsTheGuess) {
+  TempPrefix p;
+  p.Dir("Reports 1996");
+  p.Dir("Reports 1997");
+  ASSERT_EQ(unlink(p.c("command.com").c_str()), 0);  // nothing writes the listing
+  RecordingRunner runner(p.drives(), true);
+  Platform platform{p.drives(), runner};
+  SharedState().Reset();
+  SharedState().Current_Dir = "c:\\reports 1997\\";
+  ASSERT_TRUE(Compressor(platform).ok());
+  EXPECT_EQ(SharedState().Current_Dir, "c:\\report~1\\\\");
+}
+
+}  // namespace
+}  // namespace tabulon
