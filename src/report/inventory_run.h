@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/status.h"
+
+namespace tabulon {
+
+struct Platform;
+class InventoryView;
+
+// The report file names, in the program directory.
+inline constexpr const char* Text_Report_Name = "FILE_DAT.txt";
+inline constexpr const char* Html_Report_Name = "FILE_DAT.html";
+
+// Runs one inventory of Inventory_Dir (a DOS path with a trailing backslash,
+// as the Directory Selection window hands it over). `program_dir` is the DOS
+// path of the program's own directory. The run sets Program_Dir,
+// Short_Program_Dir and Inventory_Dir (its short form), fills the directory
+// boxes, has the interpreter list the tree into c:\tabulon0.dir, and streams
+// every line of that listing through Parser into FILE_DAT.txt and
+// FILE_DAT.html in the program directory, reading the whole listing. A
+// complete run ends with the HTML footer and the status "Activate a
+// Spreadsheet...".
+//
+// A step that fails (a listing that cannot be read, a report that cannot be
+// written) ends the run with a failure naming the file and the reason; the
+// files are closed and the reports of an earlier run stay as they were, so a
+// half-written report is never left under the report names.
+Status InventoryRun(Platform& platform, InventoryView& view, const std::string& program_dir);
+
+}  // namespace tabulon

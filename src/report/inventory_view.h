@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabulon {
+
+// What the inventory run shows while and after it works. The Task Complete
+// window implements it; tests and the benchmark record it.
+class InventoryView {
+ public:
+  virtual ~InventoryView() = default;
+  // Sets the three directory boxes to `text`.
+  virtual void SetDirectoryBoxes(const std::string& text) = 0;
+  // Replaces the status box text.
+  virtual void SetStatus(const std::string& text) = 0;
+  // Hides the Please Stand By window.
+  virtual void HideNotice() = 0;
+  // Called when a phase of the run ("conversions", "listing", "reports") has
+  // ended; the benchmark times them.
+  virtual void PhaseDone(std::string_view phase) { (void)phase; }
+};
+
+}  // namespace tabulon

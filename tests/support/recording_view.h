@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/inventory_view.h"
+
+namespace tabulon::testing {
+
+// Records what the inventory run shows, in order ("boxes: ...",
+// "status: ...", "hide notice").
+class RecordingView : public InventoryView {
+ public:
+  void SetDirectoryBoxes(const std::string& text) override { events.push_back("boxes: " + text); }
+  void SetStatus(const std::string& text) override { events.push_back("status: " + text); }
+  void HideNotice() override { events.push_back("hide notice"); }
+  std::vector<std::string> events;
+};
+
+}  // namespace tabulon::testing
