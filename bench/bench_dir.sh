@@ -14,6 +14,7 @@ trap 'rm -rf "$work"' EXIT
 export TABULON_PREFIX=$work/prefix
 mkdir -p "$work/prefix/dosdevices" "$work/prefix/drive_c"
 ln -s ../drive_c "$work/prefix/dosdevices/c:"
+ln -s / "$work/prefix/dosdevices/z:"
 "$bin/tabulon-gentree" "$work/prefix/drive_c/tree" "$entries"
 echo "tree: $(find "$work/prefix/drive_c/tree" | wc -l) entries"
 

@@ -1,0 +1,32 @@
+#include "ui/frm_about.h"
+
+#include "ui/look.h"
+#include "ui/windows.h"
+
+namespace tabulon {
+
+frmAbout::frmAbout(Windows&) {
+  ui_.setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowTitleHint);
+  setFixedSize(216, 222);
+  PlaceWindow(this, 77, 56);
+  SetBackground(this, kCyan);
+  SetFont(ui_.Label1, 12, true);
+  ui_.Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  SetFont(ui_.Label2, 3.75, false);
+  ui_.Label3->setText(kCopyright);
+  ui_.Label3->setAlignment(Qt::AlignCenter);
+  ShowLogo(ui_.Picture1, false);
+  SetBackground(ui_.Picture1, palette().color(QPalette::Base));
+  {
+    QPalette p = ui_.Picture1->palette();
+    p.setColor(QPalette::Window, QColor(255, 255, 255));
+    ui_.Picture1->setPalette(p);
+  }
+  ui_.Label4->setText(kHomePage);
+  ui_.Label4->setAlignment(Qt::AlignCenter);
+  connect(ui_.cmdOK, &QPushButton::clicked, this, &QWidget::close);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,83 @@
+#include "ui/frm_file_io.h"
+
+#include "state/shared_state.h"
+#include "ui/help_texts.h"
+#include "ui/look.h"
+#include "ui/message_boxes.h"
+#include "ui/windows.h"
+
+namespace tabulon {
+namespace {
+QString Shown(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+frmFile_IO::frmFile_IO(Windows& windows) : windows_(windows) {
+  ui_.setupUi(this);
+  PlaceWindow(this, 54, 57);
+  SetBackground(ui_.centralwidget, kCyan);
+  SetFont(ui_.centralwidget, 8, true);
+  SetBackground(ui_.dirDirectory, kCyan);
+  SetBackground(ui_.lblDirName, kLightCyan);
+  ui_.lblDirName->setFrameShape(QFrame::Box);
+  SetFont(ui_.lblDirName, 9.75, true);
+  SetBackground(ui_.drvDrive, kLightCyan);
+  SetFont(ui_.lblTitle, 12, true);
+  ui_.lblTitle->setAlignment(Qt::AlignCenter);
+  SetFont(ui_.Label2_1, 3.75, false);
+  SetFont(ui_.Label2_0, 8, true, true, "Script");
+  ShowLogo(ui_.picLogo, false);
+  ui_.cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+
+  AppContext& app = windows_.app();
+  ui_.dirDirectory->SetDrives(&app.drives);
+  ui_.drvDrive->SetDrives(&app.drives, ui_.dirDirectory->path()[0]);
+  ui_.lblDirName->setText(Shown(ui_.dirDirectory->path()));
+
+  connect(ui_.dirDirectory, &DirList::changed, this, &frmFile_IO::dirDirectory_Change);
+  connect(ui_.drvDrive, &DriveList::changed, this, &frmFile_IO::drvDrive_Change);
+  connect(ui_.cmdOK, &QPushButton::clicked, this, &frmFile_IO::cmdOK_Click);
+  connect(ui_.cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+  connect(ui_.mnuExit, &QAction::triggered, this, [this] { windows_.End(); });
+  connect(ui_.mnuLicense, &QAction::triggered, this, [this] {
+    HelpBox box = LicenseInformation();
+    windows_.app().boxes.Show(box.text, box.caption, kStyleOk);
+  });
+  connect(ui_.mnuHelp, &QAction::triggered, this, [this] {
+    HelpBox box = DirectorySelectionHelp();
+    windows_.app().boxes.Show(box.text, box.caption, kStyleOk);
+  });
+  connect(ui_.mnuAbout, &QAction::triggered, this, [this] { windows_.ShowAbout(); });
+}
+
+void frmFile_IO::Load() {
+  ui_.dirDirectory->SetPath("c:\\");
+  ui_.lblDirName->setText(Shown(ui_.dirDirectory->path()));
+}
+
+void frmFile_IO::dirDirectory_Change() {
+  ui_.lblDirName->setText(Shown(ui_.dirDirectory->path()));
+  SharedState().Chosen_Path = ui_.dirDirectory->path();
+  ui_.drvDrive->SetDrive(ui_.dirDirectory->path()[0]);
+}
+
+void frmFile_IO::drvDrive_Change() {
+  if (ui_.dirDirectory->SetDrive(ui_.drvDrive->drive()).ok()) return;
+  windows_.app().boxes.Show("Drive error!", "Error", kStyleExclamation);
+  ui_.drvDrive->SetDrive(ui_.dirDirectory->path()[0]);
+}
+
+void frmFile_IO::cmdOK_Click() {
+  Shared_State& st = SharedState();
+  Windows& windows = windows_;
+  if (st.Chosen_Path.empty()) {
+    windows.app().boxes.Show("You must first select a directory!", "", kStyleOk);
+    return;
+  }
+  if (st.Chosen_Path.back() != '\\') st.Chosen_Path += '\\';
+  st.Inventory_Dir = st.Chosen_Path;
+  close();
+  windows.ShowNotice();
+  windows.ShowProcess();
+}
+
+}  // namespace tabulon

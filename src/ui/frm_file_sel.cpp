@@ -1,0 +1,112 @@
+#include "ui/frm_file_sel.h"
+
+#include <QMouseEvent>
+
+#include "state/shared_state.h"
+#include "ui/help_texts.h"
+#include "ui/look.h"
+#include "ui/message_boxes.h"
+#include "ui/windows.h"
+
+namespace tabulon {
+namespace {
+
+QString Shown(const std::string& s) {
+  return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Runs a function when a label is clicked.
+class ClickFilter : public QObject {
+ public:
+  ClickFilter(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease) f_();
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  std::function<void()> f_;
+};
+
+}  // namespace
+
+frmFile_Sel::frmFile_Sel(Windows& windows) : windows_(windows) {
+  ui_.setupUi(this);
+  PlaceWindow(this, 39, 56);
+  SetBackground(ui_.centralwidget, kCyan);
+  SetFont(ui_.centralwidget, 8, true);
+  for (QWidget* w : std::initializer_list<QWidget*>{ui_.txtFileName, ui_.filFiles, ui_.cboFileType,
+                                                    ui_.dirDirectory, ui_.drvDrive, ui_.lblDirName})
+    SetBackground(w, kCyan);
+  ui_.lblDirName->setFrameShape(QFrame::Box);
+  ui_.Label3->setAlignment(Qt::AlignCenter);
+  SetFont(ui_.Label2_1, 3.75, false);
+  SetFont(ui_.Label2_0, 8, true, true, "Script");
+  ShowLogo(ui_.picLogo, true);
+  ui_.cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+
+  AppContext& app = windows_.app();
+  ui_.dirDirectory->SetDrives(&app.drives);
+  ui_.filFiles->SetDrives(&app.drives);
+  ui_.drvDrive->SetDrives(&app.drives, ui_.dirDirectory->path()[0]);
+
+  connect(ui_.cboFileType, &QComboBox::activated, this, &frmFile_Sel::FileType);
+  ui_.lblFileType->installEventFilter(new ClickFilter(this, [this] { FileType(); }));
+  connect(ui_.filFiles, &FileList::fileClicked, this,
+          [this] { ui_.txtFileName->setText(Shown(ui_.filFiles->SelectedName())); });
+  connect(ui_.filFiles, &FileList::fileDoubleClicked, this, [this] {
+    ui_.txtFileName->setText(Shown(ui_.filFiles->SelectedName()));
+    cmdOK_Click();
+  });
+  connect(ui_.dirDirectory, &DirList::changed, this, &frmFile_Sel::dirDirectory_Change);
+  connect(ui_.drvDrive, &DriveList::changed, this, &frmFile_Sel::drvDrive_Change);
+  connect(ui_.cmdOK, &QPushButton::clicked, this, &frmFile_Sel::cmdOK_Click);
+  connect(ui_.cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+  connect(ui_.mnuExit, &QAction::triggered, this, [this] { windows_.End(); });
+  connect(ui_.mnuHelp, &QAction::triggered, this, [this] {
+    HelpBox box = CustomAppSelectionHelp();
+    windows_.app().boxes.Show(box.text, box.caption, kStyleOk);
+  });
+  connect(ui_.mnuAbout, &QAction::triggered, this, [this] { windows_.ShowAbout(); });
+}
+
+void frmFile_Sel::Load() {
+  ui_.cboFileType->addItem("Executable (*.EXE)");
+  ui_.cboFileType->addItem("All files (*.*)");
+  ui_.cboFileType->setCurrentIndex(0);
+  FileType();
+  ui_.dirDirectory->SetPath("c:\\");
+  ui_.lblDirName->setText(Shown(ui_.dirDirectory->path()));
+}
+
+void frmFile_Sel::FileType() {
+  int index = ui_.cboFileType->currentIndex();
+  if (index == 0) ui_.filFiles->SetPattern("*.EXE");
+  if (index == 1) ui_.filFiles->SetPattern("*.*");
+}
+
+void frmFile_Sel::dirDirectory_Change() {
+  ui_.filFiles->SetDirectory(ui_.dirDirectory->path());
+  ui_.lblDirName->setText(Shown(ui_.dirDirectory->path()));
+  ui_.drvDrive->SetDrive(ui_.dirDirectory->path()[0]);
+}
+
+void frmFile_Sel::drvDrive_Change() {
+  if (ui_.dirDirectory->SetDrive(ui_.drvDrive->drive()).ok()) return;
+  windows_.app().boxes.Show("Drive error!", "Error", kStyleExclamation);
+  ui_.drvDrive->SetDrive(ui_.dirDirectory->path()[0]);
+}
+
+void frmFile_Sel::cmdOK_Click() {
+  if (ui_.txtFileName->text().isEmpty()) {
+    windows_.app().boxes.Show("You must first select a file!", "", kStyleOk);
+    return;
+  }
+  Shared_State& st = SharedState();
+  st.Chosen_Path = ui_.filFiles->directory();
+  if (st.Chosen_Path.empty() || st.Chosen_Path.back() != '\\') st.Chosen_Path += '\\';
+  st.App_File_Name = ui_.filFiles->SelectedName();
+  close();
+}
+
+}  // namespace tabulon

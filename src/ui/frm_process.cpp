@@ -1,0 +1,176 @@
+#include "ui/frm_process.h"
+
+#include <QTabBar>
+
+#include "exec/exec_cmd.h"
+#include "exec/scratch_files.h"
+#include "launch/launcher.h"
+#include "report/inventory_run.h"
+#include "state/shared_state.h"
+#include "ui/help_texts.h"
+#include "ui/look.h"
+#include "ui/message_boxes.h"
+#include "ui/windows.h"
+
+namespace tabulon {
+namespace {
+
+QString Shown(const std::string& s) {
+  return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+void StyleShape(QFrame* shape, const QColor& colour) {
+  shape->setStyleSheet(QString("QFrame#%1 { background-color: %2; border: 3px solid rgb(64, 64, 64);"
+                               " border-radius: 14px; }")
+                           .arg(shape->objectName(), colour.name()));
+  shape->lower();
+}
+
+void StyleBox(QLineEdit* box, const QColor& colour) {
+  box->setAlignment(Qt::AlignCenter);
+  SetBackground(box, colour);
+}
+
+}  // namespace
+
+frmProcess::frmProcess(Windows& windows) : windows_(windows) {
+  ui_.setupUi(this);
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::CustomizeWindowHint);
+  PlaceWindow(this, 77, 56);
+  ui_.SSTab1->tabBar()->setStyleSheet(
+      "QTabBar::tab { padding: 3px 10px; border: 1px solid gray; }"
+      "QTabBar::tab:first { background: rgb(0, 255, 0); }"
+      "QTabBar::tab:middle { background: rgb(255, 255, 0); }"
+      "QTabBar::tab:last { background: rgb(255, 0, 0); }"
+      "QTabBar::tab:selected { font-weight: bold; }");
+  StyleShape(ui_.Shape1_0, kGreen);
+  StyleShape(ui_.Shape1_2, kYellow);
+  StyleShape(ui_.Shape1_1, kRed);
+  StyleBox(ui_.Text2, kGreen);
+  StyleBox(ui_.Text3, kYellow);
+  StyleBox(ui_.Text4, kRed);
+  SetBackground(ui_.Text1_1, kCyan);
+  SetFont(ui_.Text1_1, 9.75, false);
+  ui_.Text1_1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+  ui_.Text1_1->setPlainText("Text1\r\n");
+  SetFont(ui_.Command2, 12, true);
+  SetFont(ui_.Command3, 12, true);
+  SetFont(ui_.Command4, 9.75, true);
+  SetFont(ui_.Command5, 9.75, true);
+  SetFont(ui_.Command6, 9.75, true);
+  SetFont(ui_.Command7, 8.25, true);
+  SetFont(ui_.Command8, 8.25, true);
+  SetFont(ui_.Label9, 9.75, true);
+  SetFont(ui_.Label10, 9.75, true);
+  SetFont(ui_.Label2_1, 5.25, false);
+  SetFont(ui_.lblTitle, 8.25, true);
+  ui_.lblTitle->setText(QString("Tabulon Maker - DIR Version 1.2 ") + kCopyright);
+  ShowLogo(ui_.Picture1, false);
+  ui_.SSTab1->setCurrentIndex(0);
+
+  connect(ui_.SSTab1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+    if (index >= 0) ui_.SSTab1->setCurrentIndex(index);
+    SSTab1_Click();
+  });
+  connect(ui_.SSTab1->tabBar(), &QTabBar::tabBarDoubleClicked, this, [this](int) { SSTab1_Click(); });
+  connect(ui_.Command1, &QPushButton::clicked, this, &frmProcess::Command1_Click);
+  connect(ui_.Command2, &QPushButton::clicked, this, [this] { ViewerClick(kExcelButton); });
+  connect(ui_.Command3, &QPushButton::clicked, this, [this] { ViewerClick(kNetscapeButton); });
+  connect(ui_.Command4, &QPushButton::clicked, this, [this] { ViewerClick(kLotusButton); });
+  connect(ui_.Command5, &QPushButton::clicked, this, [this] { ViewerClick(kIeButton); });
+  connect(ui_.Command6, &QPushButton::clicked, this, &frmProcess::Command6_Click);
+  connect(ui_.Command7, &QPushButton::clicked, this, [this] { CustomClick("FILE_DAT.txt"); });
+  connect(ui_.Command8, &QPushButton::clicked, this, [this] { CustomClick("FILE_DAT.html"); });
+  connect(ui_.Command9, &QPushButton::clicked, this, &frmProcess::Command9_Click);
+  connect(ui_.mnuSpreadsheets, &QAction::triggered, this, [this] { ShowHelp(0); });
+  connect(ui_.mnuWeb_Browsers, &QAction::triggered, this, [this] { ShowHelp(1); });
+  connect(ui_.mnuCustom_Apps, &QAction::triggered, this, [this] { ShowHelp(2); });
+  connect(ui_.mnuHelp, &QAction::triggered, this, [this] { ShowHelp(3); });
+  connect(ui_.mnuAbout, &QAction::triggered, this, [this] { windows_.ShowAbout(); });
+}
+
+Status frmProcess::Load() {
+  AppContext& app = windows_.app();
+  Platform platform{app.drives, app.runner};
+  return InventoryRun(platform, *this, app.program_dir);
+}
+
+void frmProcess::SetDirectoryBoxes(const std::string& text) {
+  for (QLineEdit* box : {ui_.Text2, ui_.Text3, ui_.Text4}) box->setText(Shown(text));
+}
+
+void frmProcess::SetStatus(const std::string& text) {
+  ui_.Text1_1->setPlainText(Shown(text));
+}
+
+void frmProcess::HideNotice() { windows_.HideNotice(); }
+
+std::string frmProcess::StatusText() const {
+  QByteArray bytes = ui_.Text1_1->toPlainText().toLocal8Bit();
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void frmProcess::SSTab1_Click() {
+  static const char* const kTexts[] = {"Activate a Spreadsheet...", "Activate a Web Page...",
+                                       "Activate a Custom App..."};
+  int index = ui_.SSTab1->currentIndex();
+  if (index >= 0 && index < 3) SetStatus(kTexts[index]);
+}
+
+void frmProcess::ViewerClick(const ViewerButton& button) {
+  Windows& windows = windows_;
+  AppContext& app = windows.app();
+  Platform platform{app.drives, app.runner};
+  hide();
+  windows.ShowNotice();
+  Status s = button.check(platform);
+  show();
+  windows.ShowNotice();
+  if (!s.ok()) {
+    SetStatus(s.message());
+  } else if (SharedState().App_Found != 0) {
+    app.runner.ExecCmd(LaunchCommandLine(button.report));
+  } else {
+    SetStatus(button.not_found);
+  }
+  windows.HideNotice();
+}
+
+void frmProcess::CustomClick(const char* report) {
+  SetStatus("Select a Custom App first.");
+  AppContext& app = windows_.app();
+  Platform platform{app.drives, app.runner};
+  Status s = LaunchCustomApp(platform, report);
+  if (!s.ok()) app.boxes.Show(s.message(), "", kStyleExclamation);
+}
+
+void frmProcess::Command1_Click() {
+  Windows& windows = windows_;
+  AppContext& app = windows.app();
+  Platform platform{app.drives, app.runner};
+  Status s = CleanUpScratch(platform);
+  if (!s.ok()) app.boxes.Show(s.message(), "", kStyleExclamation);
+  windows.End();
+}
+
+void frmProcess::Command6_Click() {
+  SetStatus(StatusText() + "Please select either TEXT or HTML.");
+  windows_.ShowFileSel();
+}
+
+void frmProcess::Command9_Click() {
+  Windows& windows = windows_;
+  close();
+  windows.ShowFileIO();
+}
+
+void frmProcess::ShowHelp(int which) {
+  HelpBox box = which == 0   ? SpreadsheetsHelp()
+                : which == 1 ? WebBrowsersHelp()
+                : which == 2 ? CustomAppsHelp()
+                             : TaskCompleteHelp();
+  windows_.app().boxes.Show(box.text, box.caption, kStyleOk);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMainWindow>
+#include <string>
+
+#include "platform/status.h"
+#include "report/inventory_view.h"
+#include "ui_frm_process.h"
+
+namespace tabulon {
+
+class Windows;
+struct ViewerButton;
+
+// The Task Complete window. Creating it runs the inventory; it then offers
+// the reports to the viewers, the Custom App, New and Quit.
+class frmProcess : public QMainWindow, public InventoryView {
+  Q_OBJECT
+ public:
+  explicit frmProcess(Windows& windows);
+  // Runs the inventory before the window is first shown.
+  Status Load();
+
+  // What the inventory run shows.
+  void SetDirectoryBoxes(const std::string& text) override;
+  void SetStatus(const std::string& text) override;
+  void HideNotice() override;
+
+  // The status box's text.
+  std::string StatusText() const;
+
+ private:
+  void SSTab1_Click();
+  void ViewerClick(const ViewerButton& button);
+  void CustomClick(const char* report);
+  void Command1_Click();
+  void Command6_Click();
+  void Command9_Click();
+  void ShowHelp(int which);
+
+  Windows& windows_;
+  Ui::frmProcess ui_;
+};
+
+}  // namespace tabulon

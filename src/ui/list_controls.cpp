@@ -1,0 +1,231 @@
+#include "ui/list_controls.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "interpreter/dir_command.h"
+#include "platform/directory.h"
+#include "platform/drives.h"
+#include "platform/short_names.h"
+
+namespace tabulon {
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kNameRole = Qt::UserRole + 1;
+
+QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+std::string Std(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
+QString Shown(const std::string& s) { return QString::fromLocal8Bit(Bytes(s)); }
+
+std::string RealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  std::string out = real ? real : "";
+  free(real);
+  return out;
+}
+
+// The canonical DOS path of a host directory on drive `letter`: long names
+// from the drive's root, no trailing backslash but at the root.
+Result<std::string> Canonical(const DriveMap& drives, char letter, const std::string& host) {
+  Result<std::string> root = drives.Root(letter);
+  if (!root.ok()) return root.status();
+  std::string real = RealPath(host);
+  if (real.empty()) return Status::Fail(ErrnoMessage(host));
+  std::string base = root.value() == "/" ? "" : root.value();
+  if (real == root.value()) return std::string(1, letter) + ":\\";
+  if (real.compare(0, base.size() + 1, base + "/") != 0) return drives.ToDos(real);
+  std::string dos = std::string(1, letter) + ":";
+  for (char c : real.substr(base.size())) dos.push_back(c == '/' ? '\\' : c);
+  return dos;
+}
+
+bool IsDirectory(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string WorkingDirectoryDos(const DriveMap& drives) {
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) return "c:\\";
+  Result<std::string> dos = drives.ToDos(buf);
+  if (!dos.ok()) return "c:\\";
+  std::string path = dos.value();
+  if (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+  connect(this, &QComboBox::activated, this, &DriveList::Picked);
+}
+
+void DriveList::SetDrives(const DriveMap* drives, char letter) {
+  drives_ = drives;
+  QSignalBlocker block(this);
+  clear();
+  for (char l : drives->Letters()) {
+    std::string target = drives->Target(l);
+    addItem(QString("%1: [%2]").arg(QChar(l)).arg(Shown(target)), QVariant(QChar(l)));
+  }
+  current_ = LowerAscii(std::string(1, letter))[0];
+  int index = findData(QVariant(QChar(current_)));
+  setCurrentIndex(index);
+}
+
+void DriveList::SetDrive(char letter) {
+  char l = LowerAscii(std::string(1, letter))[0];
+  int index = findData(QVariant(QChar(l)));
+  {
+    QSignalBlocker block(this);
+    setCurrentIndex(index);
+  }
+  if (l == current_) return;
+  current_ = l;
+  emit changed();
+}
+
+void DriveList::Picked(int index) {
+  char l = itemData(index).toChar().toLatin1();
+  if (l == current_) return;
+  current_ = l;
+  emit changed();
+}
+
+DirList::DirList(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::itemActivated, this, &DirList::Open);
+}
+
+void DirList::SetDrives(const DriveMap* drives) {
+  drives_ = drives;
+  std::string start = WorkingDirectoryDos(*drives);
+  if (!SetPath(start).ok()) SetPath("c:\\");
+}
+
+Status DirList::SetPath(const std::string& dos_path) {
+  if (!drives_) return Status::Fail("no drives");
+  Result<std::string> host = drives_->ToHost(dos_path);
+  if (!host.ok()) return host.status();
+  if (!IsDirectory(host.value())) return Status::Fail(dos_path + " is not a directory");
+  char letter = LowerAscii(dos_path.substr(0, 1))[0];
+  Result<std::string> canonical = Canonical(*drives_, letter, host.value());
+  if (!canonical.ok()) return canonical.status();
+  Result<std::vector<DirectoryEntry>> probe = ReadDirectory(host.value());
+  if (!probe.ok()) return probe.status();
+  std::string old = path_;
+  path_ = canonical.value();
+  last_on_drive_[LowerAscii(path_.substr(0, 1))[0]] = path_;
+  Fill(host.value());
+  if (path_ != old) emit changed();
+  return Status::Ok();
+}
+
+Status DirList::SetDrive(char letter) {
+  char l = LowerAscii(std::string(1, letter))[0];
+  auto it = last_on_drive_.find(l);
+  if (it != last_on_drive_.end() && SetPath(it->second).ok()) return Status::Ok();
+  return SetPath(std::string(1, l) + ":\\");
+}
+
+void DirList::Fill(const std::string& host) {
+  clear();
+  std::string so_far = path_.substr(0, 3);
+  auto add = [this](const std::string& text, const std::string& path, int level) {
+    auto* item = new QListWidgetItem(QString(level * 2, ' ') + QString::fromUtf8("\xF0\x9F\x93\x81 ") + Shown(text), this);
+    item->setData(kPathRole, Bytes(path));
+    return item;
+  };
+  QListWidgetItem* current = add(so_far, so_far, 0);
+  int level = 1;
+  size_t pos = 3;
+  while (pos < path_.size()) {
+    size_t end = path_.find('\\', pos);
+    if (end == std::string::npos) end = path_.size();
+    std::string name = path_.substr(pos, end - pos);
+    so_far += (so_far.size() > 3 ? "\\" : "") + name;
+    current = add(name, so_far, level++);
+    pos = end + 1;
+  }
+  Result<std::vector<DirectoryEntry>> entries = ReadDirectory(host);
+  if (entries.ok()) {
+    SortEntries(&entries.value());
+    for (const DirectoryEntry& e : entries.value()) {
+      std::string child = host + "/" + e.name;
+      if (e.type == DT_DIR || ((e.type == DT_LNK || e.type == DT_UNKNOWN) && IsDirectory(child)))
+        add(e.name, path_ + (path_.size() > 3 ? "\\" : "") + e.name, level);
+    }
+  }
+  setCurrentItem(current);
+}
+
+void DirList::Open(QListWidgetItem* item) {
+  if (!item) return;
+  SetPath(Std(item->data(kPathRole).toByteArray()));
+}
+
+FileList::FileList(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::itemClicked, this, [this] { emit fileClicked(); });
+  connect(this, &QListWidget::itemDoubleClicked, this, [this] { emit fileDoubleClicked(); });
+}
+
+void FileList::SetDrives(const DriveMap* drives) {
+  drives_ = drives;
+  if (!SetDirectory(WorkingDirectoryDos(*drives)).ok()) SetDirectory("c:\\");
+}
+
+Status FileList::SetDirectory(const std::string& dos_path) {
+  if (!drives_) return Status::Fail("no drives");
+  Result<std::string> host = drives_->ToHost(dos_path);
+  if (!host.ok()) return host.status();
+  directory_ = dos_path;
+  Refill();
+  return Status::Ok();
+}
+
+void FileList::SetPattern(const std::string& pattern) {
+  pattern_ = pattern;
+  Refill();
+}
+
+void FileList::Refill() {
+  clear();
+  if (!drives_ || directory_.empty()) return;
+  Result<std::string> host = drives_->ToHost(directory_);
+  if (!host.ok()) return;
+  Result<std::vector<DirectoryEntry>> entries = ReadDirectory(host.value());
+  if (!entries.ok()) return;
+  SortEntries(&entries.value());
+  for (const DirectoryEntry& e : entries.value()) {
+    if (!WildcardMatch(pattern_, e.name) && !WildcardMatch(pattern_, e.short_name)) continue;
+    if (e.type == DT_DIR || IsDirectory(host.value() + "/" + e.name)) continue;
+    auto* item = new QListWidgetItem(Shown(e.name), this);
+    item->setData(kNameRole, Bytes(e.name));
+  }
+  setCurrentRow(-1);
+  clearSelection();
+}
+
+std::string FileList::SelectedName() const {
+  QList<QListWidgetItem*> items = selectedItems();
+  if (items.isEmpty()) return std::string();
+  return Std(items.front()->data(kNameRole).toByteArray());
+}
+
+bool FileList::Select(const std::string& name) {
+  for (int i = 0; i < count(); ++i) {
+    if (Std(item(i)->data(kNameRole).toByteArray()) == name) {
+      setCurrentRow(i);
+      item(i)->setSelected(true);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QComboBox>
+#include <QListWidget>
+#include <map>
+#include <string>
+
+#include "platform/status.h"
+
+namespace tabulon {
+
+class DriveMap;
+
+// The DOS path of the process's working directory, or "c:\" when no drive
+// holds it.
+std::string WorkingDirectoryDos(const DriveMap& drives);
+
+// Drop-down of the drive letters, each shown with its target ("z: [/]").
+// changed() is emitted when the user picks another drive and when the
+// program sets another one, never for the drive already shown.
+class DriveList : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit DriveList(QWidget* parent = nullptr);
+  // Fills the list; `drives` must outlive the control. Starts on `letter`.
+  void SetDrives(const DriveMap* drives, char letter);
+  char drive() const { return current_; }
+  void SetDrive(char letter);
+
+ signals:
+  void changed();
+
+ private:
+  void Picked(int index);
+  const DriveMap* drives_ = nullptr;
+  char current_ = 0;
+};
+
+// The chain of open folders from the drive's root, each one step further
+// indented, then the subfolders of the current one. A double-click (or
+// Enter) opens an entry; a single click only highlights it. changed() is
+// emitted whenever the current directory really changes, also when the
+// program sets it. Entries keep their names as the file system's bytes.
+class DirList : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit DirList(QWidget* parent = nullptr);
+  // Sets the drives (which must outlive the control) and opens the
+  // process's working directory.
+  void SetDrives(const DriveMap* drives);
+  // The current directory: "c:\" at a root, "c:\Program Files" below it.
+  const std::string& path() const { return path_; }
+  // Opens `dos_path`. Fails, and changes nothing, when it cannot be read.
+  Status SetPath(const std::string& dos_path);
+  // Opens the directory last open on that drive, else its root.
+  Status SetDrive(char letter);
+
+ signals:
+  void changed();
+
+ private:
+  void Open(QListWidgetItem* item);
+  void Fill(const std::string& host);
+  const DriveMap* drives_ = nullptr;
+  std::string path_;
+  std::map<char, std::string> last_on_drive_;
+};
+
+// The files (not folders) of one directory whose long or short name matches
+// a pattern, without regard to case. No file is selected after the directory
+// changes.
+class FileList : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit FileList(QWidget* parent = nullptr);
+  // Sets the drives (which must outlive the control) and shows the process's
+  // working directory.
+  void SetDrives(const DriveMap* drives);
+  const std::string& directory() const { return directory_; }
+  Status SetDirectory(const std::string& dos_path);
+  void SetPattern(const std::string& pattern);
+  const std::string& pattern() const { return pattern_; }
+  // The selected file's name without directory; empty when none is selected.
+  std::string SelectedName() const;
+  // Selects the file with this exact name (for tests and keyboard use).
+  bool Select(const std::string& name);
+
+ signals:
+  void fileClicked();
+  void fileDoubleClicked();
+
+ private:
+  void Refill();
+  const DriveMap* drives_ = nullptr;
+  std::string directory_;
+  std::string pattern_ = "*.*";
+};
+
+}  // namespace tabulon

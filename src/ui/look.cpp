@@ -1,0 +1,42 @@
+#include "ui/look.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+
+#include "ui/program_icon.h"
+
+namespace tabulon {
+
+void SetFont(QWidget* w, double points, bool bold, bool italic, const QString& family) {
+  QFont f(family);
+  if (family == "Script") f.setStyleHint(QFont::Cursive);
+  f.setPointSizeF(points);
+  f.setBold(bold);
+  f.setItalic(italic);
+  w->setFont(f);
+}
+
+void SetBackground(QWidget* w, const QColor& colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, colour);
+  p.setColor(QPalette::Base, colour);
+  p.setColor(QPalette::Button, colour);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+void PlaceWindow(QWidget* window, int x, int y) {
+  window->setWindowIcon(ProgramIcon());
+  window->move(x, y);
+}
+
+void ShowLogo(QWidget* widget, bool border) {
+  auto* label = static_cast<QLabel*>(widget);
+  label->setPixmap(ProgramPixmap());
+  label->setAlignment(Qt::AlignCenter);
+  if (border) label->setFrameShape(QFrame::Box);
+}
+
+}  // namespace tabulon

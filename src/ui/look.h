@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+namespace tabulon {
+
+inline const QColor kCyan(0, 255, 255);
+inline const QColor kLightCyan(128, 255, 255);
+inline const QColor kLightGreen(192, 255, 192);
+inline const QColor kGreen(0, 255, 0);
+inline const QColor kYellow(255, 255, 0);
+inline const QColor kRed(255, 0, 0);
+
+// Sets a widget's font: Arial (Liberation Sans on Linux) unless `family` is
+// given, at a point size that may be fractional.
+void SetFont(QWidget* w, double points, bool bold, bool italic = false,
+             const QString& family = "Arial");
+
+// Fills a widget's background with a colour.
+void SetBackground(QWidget* w, const QColor& colour);
+
+// Gives a window its icon, and fixes its place and client size on screen.
+void PlaceWindow(QWidget* window, int x, int y);
+
+// Shows the program's 32 x 32 picture in a label.
+void ShowLogo(QWidget* label, bool border);
+
+// The line naming the maker and the copyright notice.
+inline constexpr const char* kMakerLine = "Tabulon Team";
+inline constexpr const char* kCopyright = "Copyright (c) the Tabulon developers. Free software.";
+inline constexpr const char* kHomePage = "Home page: the Tabulon project's repository";
+
+}  // namespace tabulon
