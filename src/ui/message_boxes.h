@@ -16,13 +16,19 @@ class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
   // Returns when the user has pressed OK. An empty caption means "Tabulon".
-  virtual void Show(const std::string& text, const std::string& caption, int style) = 0;
+  void Show(const std::string& text, const std::string& caption, int style) {
+    Present(text, caption.empty() ? kProgramTitle : caption, style);
+  }
+
+ protected:
+  // Shows the box with its final caption; tests record instead.
+  virtual void Present(const std::string& text, const std::string& caption, int style) = 0;
 };
 
 // Message boxes on the screen (QMessageBox).
 class ScreenMessageBoxes : public MessageBoxes {
- public:
-  void Show(const std::string& text, const std::string& caption, int style) override;
+ protected:
+  void Present(const std::string& text, const std::string& caption, int style) override;
 };
 
 }  // namespace tabulon

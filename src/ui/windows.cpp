@@ -92,6 +92,15 @@ void Windows::End() {
 }
 
 bool Windows::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close) {
+    // A closed window is gone for the program at once, though Qt deletes it
+    // only later: the next show creates it anew.
+    if (watched == file_io_) file_io_ = nullptr;
+    if (watched == process_) process_ = nullptr;
+    if (watched == file_sel_) file_sel_ = nullptr;
+    if (watched == about_) about_ = nullptr;
+    if (watched == notice_) notice_ = nullptr;
+  }
   if ((event->type() == QEvent::Close || event->type() == QEvent::Hide) && !check_pending_) {
     check_pending_ = true;
     QTimer::singleShot(0, this, [this] {

@@ -42,7 +42,11 @@ void SetTime(const std::string& path, time_t mtime) {
 TempPrefix::TempPrefix() : root_(MakeTempDir()), prefix_(root_ + "/prefix"), drives_(prefix_) {
   PrefixTools tools;
   tools.interpreter = std::string(TABULON_TEST_BIN_DIR) + "/tabulon-interpreter";
-  tools.viewer = std::string(TABULON_TEST_BIN_DIR) + "/tabulon-viewer";
+  // Tests never open a real viewer: the viewers on drive C record their calls.
+  tools.viewer = root_ + "/recording-viewer";
+  std::ofstream(tools.viewer) << "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> \"" << root_
+                              << "/viewer.log\"\n";
+  chmod(tools.viewer.c_str(), 0755);
   tools.home = root_;
   Status s = EnsurePrefix(prefix_, tools);
   if (!s.ok()) throw std::runtime_error(s.message());
@@ -53,6 +57,14 @@ TempPrefix::TempPrefix() : root_(MakeTempDir()), prefix_(root_ + "/prefix"), dri
 
 TempPrefix::~TempPrefix() {
   nftw(root_.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::vector<std::string> TempPrefix::ViewerCalls(int expected) const {
+  for (int i = 0; i < 500; ++i) {
+    if (static_cast<int>(ReadLines(root_ + "/viewer.log").size()) >= expected) break;
+    usleep(10000);
+  }
+  return ReadLines(root_ + "/viewer.log");
 }
 
 std::string TempPrefix::c(const std::string& rel) const {

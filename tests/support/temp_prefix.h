@@ -31,6 +31,10 @@ class TempPrefix {
             time_t mtime = kFixedTime) const;
   void Dir(const std::string& rel, time_t mtime = kFixedTime) const;
 
+  // The calls the recording viewers on drive C received, one line each:
+  // "excel.exe /host/path/FILE_DAT.txt". Waits up to 5 s for `expected` lines.
+  std::vector<std::string> ViewerCalls(int expected) const;
+
   // 1996-11-30 10:30 UTC.
   static constexpr time_t kFixedTime = 849349800;
 

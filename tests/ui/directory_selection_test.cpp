@@ -1,0 +1,151 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <unistd.h>
+
+#include "ui/frm_about.h"
+#include "ui/frm_file_io.h"
+#include "ui/frm_notice.h"
+#include "ui/frm_process.h"
+#include "ui/list_controls.h"
+#include "ui/window_fixture.h"
+
+namespace tabulon::testing {
+namespace {
+
+using DirectorySelection = UiTest;
+
+TEST_F(DirectorySelection, WindowIsAsDefined) {
+  frmFile_IO* io = windows->ShowFileIO();
+  EXPECT_EQ(io->windowTitle(), "  Directory Selection:  Please Select a Directory to Inventory");
+  EXPECT_EQ(io->pos(), QPoint(54, 57));
+  EXPECT_EQ(Find<QPushButton>(io, "cmdOK")->text(), "OK");
+  EXPECT_EQ(Find<QWidget>(io, "dirDirectory")->geometry(), QRect(24, 32, 265, 182));
+  EXPECT_EQ(Find<QLabel>(io, "lblDirName")->text(), "c:\\");
+  EXPECT_FALSE(io->windowIcon().isNull());
+  EXPECT_EQ(windows->notice(), nullptr);  // nothing else is created at start
+}
+
+TEST_F(DirectorySelection, FirstStartAtDriveRootAsksForADirectory) {
+  ASSERT_EQ(chdir(prefix.c().c_str()), 0);  // the list opens at "c:\" already
+  frmFile_IO* io = windows->ShowFileIO();
+  EXPECT_EQ(SharedState().Chosen_Path, "");
+  Click(io, "cmdOK");
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "You must first select a directory!");
+  EXPECT_EQ(boxes.boxes[0].caption, "Tabulon");
+  EXPECT_EQ(boxes.boxes[0].style, 0);
+  EXPECT_TRUE(io->isVisible());
+  EXPECT_EQ(SharedState().Inventory_Dir, "");
+  // Opening any directory then lets OK go on.
+  prefix.Dir("docs");
+  Find<DirList>(io, "dirDirectory")->SetPath("c:\\");
+  ASSERT_TRUE(OpenEntry(io, "docs"));
+  EXPECT_EQ(SharedState().Chosen_Path, "c:\\docs");
+}
+
+TEST_F(DirectorySelection, DriveRootAndSubdirectoryThroughOk) {
+  prefix.File("docs/letter.txt", "dear");
+  frmFile_IO* io = windows->ShowFileIO();
+  // The list started at c:\work, so the load's move to c:\ is a change.
+  EXPECT_EQ(SharedState().Chosen_Path, "c:\\");
+  Click(io, "cmdOK");
+  Settle();
+  EXPECT_EQ(SharedState().Chosen_Path, "c:\\");
+  EXPECT_EQ(runner.batches.back(), "dir c:\\*.* /s > c:\\tabulon0.dir\r\n");
+  frmProcess* process = windows->process();
+  ASSERT_NE(process, nullptr);
+  EXPECT_TRUE(process->isVisible());
+  EXPECT_FALSE(windows->notice()->isVisible());
+  EXPECT_EQ(windows->fileIO(), nullptr);
+  EXPECT_EQ(process->StatusText(), "Activate a Spreadsheet...");
+  EXPECT_EQ(Find<QLineEdit>(process, "Text2")->text(), "DIR: c:\\");
+  EXPECT_FALSE(ended);
+
+  Click(process, "Command9");  // New
+  Settle();
+  io = windows->fileIO();
+  ASSERT_NE(io, nullptr);
+  ASSERT_TRUE(OpenEntry(io, "docs"));
+  EXPECT_EQ(Find<QLabel>(io, "lblDirName")->text(), "c:\\docs");
+  Click(io, "cmdOK");
+  Settle();
+  EXPECT_EQ(SharedState().Inventory_Dir, "c:\\docs\\");
+  EXPECT_NE(testing::ReadFile(prefix.c("Tabulon App/FILE_DAT.txt")).find("letter.txt"), std::string::npos);
+}
+
+TEST_F(DirectorySelection, HighlightingChoosesNothing) {
+  prefix.Dir("alpha");
+  prefix.Dir("beta");
+  frmFile_IO* io = windows->ShowFileIO();
+  ASSERT_TRUE(OpenEntry(io, "alpha"));
+  auto* list = Find<DirList>(io, "dirDirectory");
+  list->setCurrentRow(0);  // highlight c:\ without opening it
+  EXPECT_EQ(Find<QLabel>(io, "lblDirName")->text(), "c:\\alpha");
+  Click(io, "cmdOK");
+  Settle();
+  EXPECT_EQ(SharedState().Chosen_Path, "c:\\alpha\\");
+}
+
+TEST_F(DirectorySelection, CancelEndsTheProgramEvenWithAHiddenNotice) {
+  windows->ShowNotice();
+  windows->HideNotice();
+  frmFile_IO* io = windows->ShowFileIO();
+  Click(io, "cmdCancel");
+  Settle();
+  EXPECT_TRUE(ended);
+}
+
+TEST_F(DirectorySelection, DriveThatCannotBeOpenedFallsBack) {
+  ASSERT_EQ(symlink("/nonexistent-medium", (prefix.prefix() + "/dosdevices/q:").c_str()), 0);
+  frmFile_IO* io = windows->ShowFileIO();
+  auto* drives = Find<DriveList>(io, "drvDrive");
+  int q = drives->findData(QVariant(QChar('q')));
+  ASSERT_GE(q, 0);
+  EXPECT_EQ(drives->itemText(q), "q: [/nonexistent-medium]");
+  drives->setCurrentIndex(q);
+  emit drives->activated(q);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Drive error!");
+  EXPECT_EQ(boxes.boxes[0].caption, "Error");
+  EXPECT_EQ(boxes.boxes[0].style, 48);
+  EXPECT_EQ(drives->drive(), 'c');
+  EXPECT_EQ(drives->currentIndex(), drives->findData(QVariant(QChar('c'))));
+  EXPECT_EQ(Find<DirList>(io, "dirDirectory")->path(), "c:\\");
+}
+
+TEST_F(DirectorySelection, FailedInventoryTellsWhyAndComesBack) {
+  prefix.Dir("Tabulon App/FILE_DAT.txt.partial");  // the report cannot be created
+  frmFile_IO* io = windows->ShowFileIO();
+  Click(io, "cmdOK");
+  Settle();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].style, 48);
+  EXPECT_NE(boxes.boxes[0].text.find("FILE_DAT.txt"), std::string::npos) << boxes.boxes[0].text;
+  EXPECT_NE(boxes.boxes[0].text.find("Is a directory"), std::string::npos);
+  EXPECT_EQ(windows->process(), nullptr);
+  ASSERT_NE(windows->fileIO(), nullptr);
+  EXPECT_TRUE(windows->fileIO()->isVisible());
+  EXPECT_FALSE(windows->notice()->isVisible());
+  EXPECT_FALSE(ended);
+}
+
+TEST_F(DirectorySelection, ExitEndsAtOnceAndAboutIsOnlyOnce) {
+  frmFile_IO* io = windows->ShowFileIO();
+  io->findChild<QAction*>("mnuAbout")->trigger();
+  frmAbout* about = windows->about();
+  ASSERT_NE(about, nullptr);
+  windows->ShowAbout();
+  EXPECT_EQ(windows->about(), about);
+  EXPECT_EQ(about->findChildren<QPushButton*>().size(), 1);
+  io->close();
+  Settle();
+  EXPECT_FALSE(ended);  // the About window still shows
+  EXPECT_TRUE(about->isVisible());
+  windows->ShowFileIO()->findChild<QAction*>("mnuExit")->trigger();
+  EXPECT_TRUE(ended);
+}
+
+}  // namespace
+}  // namespace tabulon::testing

@@ -1,0 +1,63 @@
+#include "ui/window_fixture.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <climits>
+
+#include "ui/frm_file_io.h"
+#include "ui/list_controls.h"
+
+namespace tabulon::testing {
+
+UiTest::UiTest()
+    : runner(prefix.drives(), true), app{prefix.drives(), runner, boxes, "c:\\Tabulon App"} {
+  SharedState().Reset();
+  prefix.Dir("Tabulon App");
+  prefix.Dir("work");
+  char buf[PATH_MAX];
+  old_cwd = getcwd(buf, sizeof buf) ? buf : "/";
+  EXPECT_EQ(chdir(prefix.c("work").c_str()), 0);
+  windows = std::make_unique<Windows>(app);
+  windows->set_end_handler([this] { ended = true; });
+}
+
+UiTest::~UiTest() {
+  windows.reset();
+  Settle();
+  EXPECT_EQ(chdir(old_cwd.c_str()), 0);
+}
+
+void UiTest::Settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+}
+
+void UiTest::Click(QWidget* window, const char* button) {
+  QPushButton* b = Find<QPushButton>(window, button);
+  if (b) b->click();
+}
+
+bool UiTest::OpenEntry(QWidget* window, const std::string& name) {
+  auto* list = Find<DirList>(window, "dirDirectory");
+  if (!list) return false;
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->text().endsWith(QString::fromLocal8Bit(name.c_str()))) {
+      emit list->itemActivated(list->item(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+void UiTest::InventoryOf(const std::string& dos_dir) {
+  frmFile_IO* io = windows->ShowFileIO();
+  auto* list = Find<DirList>(io, "dirDirectory");
+  ASSERT_TRUE(list->SetPath(dos_dir).ok()) << dos_dir;
+  Click(io, "cmdOK");
+  Settle();
+}
+
+}  // namespace tabulon::testing

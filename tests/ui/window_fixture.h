@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "state/shared_state.h"
+#include "support/temp_prefix.h"
+#include "ui/app_context.h"
+#include "ui/message_boxes.h"
+#include "ui/windows.h"
+
+namespace tabulon::testing {
+
+// Records every message box instead of showing it.
+class RecordingBoxes : public MessageBoxes {
+ public:
+  struct Box {
+    std::string text, caption;
+    int style;
+  };
+  std::vector<Box> boxes;
+
+ protected:
+  void Present(const std::string& text, const std::string& caption, int style) override {
+    boxes.push_back({text, caption, style});
+  }
+};
+
+// A temporary prefix, the real interpreter behind a recording runner, a
+// message-box recorder and the program's windows, with the program living in
+// c:\Tabulon App. The working directory is drive C's "work" folder.
+class UiTest : public ::testing::Test {
+ protected:
+  UiTest();
+  ~UiTest() override;
+
+  // Runs pending events (deferred program-end checks, deletions).
+  static void Settle();
+  template <typename T = QWidget>
+  static T* Find(QWidget* window, const char* name) {
+    T* w = window ? window->findChild<T*>(name) : nullptr;
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  static void Click(QWidget* window, const char* button);
+  // Opens (double-clicks) the directory list entry whose text ends in `name`.
+  static bool OpenEntry(QWidget* window, const std::string& name);
+  // Directory Selection with `dos_dir` opened, then OK.
+  void InventoryOf(const std::string& dos_dir);
+
+  TempPrefix prefix;
+  RecordingRunner runner;
+  RecordingBoxes boxes;
+  AppContext app;
+  std::unique_ptr<Windows> windows;
+  bool ended = false;
+  std::string old_cwd;
+};
+
+}  // namespace tabulon::testing
