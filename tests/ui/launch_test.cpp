@@ -1,0 +1,157 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <fstream>
+
+#include "exec/scratch_files.h"
+#include "launch/launcher.h"
+#include "platform/prefix.h"
+#include "ui/frm_file_io.h"
+#include "ui/frm_file_sel.h"
+#include "ui/frm_notice.h"
+#include "ui/frm_process.h"
+#include "ui/list_controls.h"
+#include "ui/window_fixture.h"
+
+namespace tabulon::testing {
+namespace {
+
+class Launch : public UiTest {
+ protected:
+  frmProcess* Inventory() {
+    prefix.Dir("data");
+    InventoryOf("c:\\data");
+    frmProcess* p = windows->process();
+    EXPECT_NE(p, nullptr);
+    return p;
+  }
+  // A program that records its arguments in app.log.
+  void App(const std::string& rel) {
+    prefix.File(rel, "#!/bin/sh\necho \"$*\" >> \"" + prefix.root() + "/app.log\"\n");
+    chmod(prefix.c(rel).c_str(), 0755);
+  }
+  std::vector<std::string> AppCalls(size_t expected) {
+    for (int i = 0; i < 500 && ReadLines(prefix.root() + "/app.log").size() < expected; ++i)
+      usleep(10000);
+    return ReadLines(prefix.root() + "/app.log");
+  }
+  void ChooseApp(frmProcess* p, const std::string& dir, const std::string& file) {
+    Click(p, "Command6");
+    frmFile_Sel* sel = windows->fileSel();
+    ASSERT_NE(sel, nullptr);
+    ASSERT_TRUE(Find<DirList>(sel, "dirDirectory")->SetPath(dir).ok());
+    auto* files = Find<FileList>(sel, "filFiles");
+    files->SetPattern("*.*");
+    ASSERT_TRUE(files->Select(file)) << file;
+    emit files->fileClicked();
+    Click(sel, "cmdOK");
+    Settle();
+  }
+  size_t Searches() const {
+    size_t n = 0;
+    for (size_t i = 0; i < runner.commands.size(); ++i)
+      n += runner.commands[i] == Batch_Command_Line &&
+           runner.batches[i].find("> c:\\tabulon1.dir") != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(Launch, ViewerButtonsFoundAndNotFound) {
+  struct Case {
+    const char* button;
+    const char* viewer;
+    const char* report;
+    const char* not_found;
+  };
+  const Case cases[] = {
+      {"Command2", "excel.exe", "FILE_DAT.txt", "Excel not found on C: Drive."},
+      {"Command4", "1-2-3.exe", "FILE_DAT.txt", "Lotus 1-2-3 not found on C: Drive."},
+      {"Command3", "netscape.exe", "FILE_DAT.html", "Netscape not found on C: Drive."},
+      {"Command5", "iexplore.exe", "FILE_DAT.html", "Internet Explorer not found on C: Drive."},
+  };
+  frmProcess* p = Inventory();
+  ASSERT_NE(p, nullptr);
+  int started = 0;
+  for (const Case& c : cases) {
+    Click(p, c.button);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_FALSE(windows->notice()->isVisible());
+    EXPECT_EQ(p->StatusText(), "Activate a Spreadsheet...") << c.button;  // found: unchanged
+    std::vector<std::string> calls = prefix.ViewerCalls(++started);
+    ASSERT_EQ(calls.size(), static_cast<size_t>(started));
+    EXPECT_EQ(calls.back(), std::string(c.viewer) + " " + prefix.c("Tabulon App/") + c.report);
+    EXPECT_EQ(runner.commands.back(), "c:\\command.com /c C:\\viewers\\" + std::string(c.viewer) +
+                                          " c:\\tabulo~1\\" + c.report);
+  }
+  for (const char* name : kViewerNames) unlink(prefix.c(std::string("viewers/") + name).c_str());
+  for (const Case& c : cases) {
+    Click(p, c.button);
+    EXPECT_EQ(p->StatusText(), c.not_found);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_FALSE(windows->notice()->isVisible());
+  }
+  EXPECT_EQ(prefix.ViewerCalls(started).size(), static_cast<size_t>(started));
+  EXPECT_FALSE(ended);
+}
+
+TEST_F(Launch, TwoPressesSearchTwiceAndStartTwice) {
+  frmProcess* p = Inventory();
+  Click(p, "Command3");
+  Click(p, "Command3");
+  EXPECT_EQ(Searches(), 2u);
+  EXPECT_EQ(prefix.ViewerCalls(2).size(), 2u);
+}
+
+TEST_F(Launch, CustomAppBeforeAndAfterAChoice) {
+  App("My Tools/Report Viewer/show.exe");
+  App("My Tools/Report Viewer/my viewer.exe");
+  frmProcess* p = Inventory();
+  Click(p, "Command7");  // TEXT before any choice: nothing starts
+  EXPECT_EQ(p->StatusText(), "Select a Custom App first.");
+  EXPECT_EQ(runner.commands.back(), "c:\\command.com /c c:\\data\\ c:\\tabulo~1\\FILE_DAT.txt");
+
+  ChooseApp(p, "c:\\My Tools\\Report Viewer", "show.exe");
+  Click(p, "Command8");
+  EXPECT_EQ(p->StatusText(), "Select a Custom App first.");
+  EXPECT_EQ(runner.commands.back(),
+            "c:\\command.com /c c:\\mytools\\report~1\\show.exe c:\\tabulo~1\\FILE_DAT.html");
+  std::vector<std::string> calls = AppCalls(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], prefix.c("Tabulon App/FILE_DAT.html"));
+
+  // A name with a blank goes on the command line by its short name.
+  ChooseApp(p, "c:\\My Tools\\Report Viewer", "my viewer.exe");
+  Click(p, "Command7");
+  EXPECT_EQ(runner.commands.back(),
+            "c:\\command.com /c c:\\mytools\\report~1\\MYVIEW~1.EXE c:\\tabulo~1\\FILE_DAT.txt");
+  EXPECT_EQ(AppCalls(2).size(), 2u);
+  EXPECT_EQ(prefix.ViewerCalls(0).size(), 0u);
+}
+
+TEST_F(Launch, QuitCleansUpAndExitLeavesEverything) {
+  frmProcess* p = Inventory();
+  ASSERT_TRUE(FileExists(prefix.c("tabulon0.dir")));
+  EXPECT_FALSE(FileExists(prefix.c("tabulon1.dir")));  // no viewer search yet
+  Click(p, "Command1");
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(FileExists(prefix.c("tabulon0.dir")));
+  EXPECT_FALSE(FileExists(prefix.c("tabulon2.dir")));
+  EXPECT_EQ(ReadFile(prefix.c("tabulon_.bat")), "cd \\\r\n");
+  EXPECT_TRUE(FileExists(prefix.c("Tabulon App/FILE_DAT.txt")));
+}
+
+TEST_F(Launch, ExitLeavesTheListings) {
+  frmProcess* p = Inventory();
+  Click(p, "Command2");
+  Click(p, "Command6");
+  windows->fileSel()->findChild<QAction*>("mnuExit")->trigger();
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(FileExists(prefix.c("tabulon0.dir")));
+  EXPECT_TRUE(FileExists(prefix.c("tabulon1.dir")));
+  EXPECT_NE(ReadFile(prefix.c("tabulon_.bat")).find("dir c:\\excel.exe /s"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tabulon::testing
