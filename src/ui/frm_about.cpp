@@ -18,12 +18,7 @@ frmAbout::frmAbout(Windows&) {
   ui_.Label3->setText(kCopyright);
   ui_.Label3->setAlignment(Qt::AlignCenter);
   ShowLogo(ui_.Picture1, false);
-  SetBackground(ui_.Picture1, palette().color(QPalette::Base));
-  {
-    QPalette p = ui_.Picture1->palette();
-    p.setColor(QPalette::Window, QColor(255, 255, 255));
-    ui_.Picture1->setPalette(p);
-  }
+  SetBackground(ui_.Picture1, QColor(255, 255, 255));
   ui_.Label4->setText(kHomePage);
   ui_.Label4->setAlignment(Qt::AlignCenter);
   connect(ui_.cmdOK, &QPushButton::clicked, this, &QWidget::close);

@@ -38,12 +38,24 @@ frmProcess::frmProcess(Windows& windows) : windows_(windows) {
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
   PlaceWindow(this, 77, 56);
+  ui_.SSTab1->tabBar()->setUsesScrollButtons(false);
+  ui_.SSTab1->tabBar()->setExpanding(true);
+  for (int i = 0; i < 3; ++i) ui_.SSTab1->tabBar()->setTabTextColor(i, Qt::black);
   ui_.SSTab1->tabBar()->setStyleSheet(
-      "QTabBar::tab { padding: 3px 10px; border: 1px solid gray; }"
+      "QTabBar::tab { width: 88px; height: 20px; padding: 0px; border: 1px solid gray; color: black; }"
       "QTabBar::tab:first { background: rgb(0, 255, 0); }"
       "QTabBar::tab:middle { background: rgb(255, 255, 0); }"
       "QTabBar::tab:last { background: rgb(255, 0, 0); }"
-      "QTabBar::tab:selected { font-weight: bold; }");
+      "QTabBar::tab:selected { border: 2px solid black; border-bottom: none; }");
+  // Places on the tabs count from the tab control's corner, tab strip included.
+  int strip = ui_.SSTab1->tabBar()->sizeHint().height() + 2;
+  for (QWidget* page : {ui_.tabSpreadsheets, ui_.tabWebBrowsers, ui_.tabCustomApps})
+    for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      child->move(child->x() - 2, child->y() - strip);
+  ui_.Frame2->setFrameShape(QFrame::Box);
+  ui_.Frame2->setFrameShadow(QFrame::Sunken);
+  ui_.Text1_1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ui_.Text1_1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   StyleShape(ui_.Shape1_0, kGreen);
   StyleShape(ui_.Shape1_2, kYellow);
   StyleShape(ui_.Shape1_1, kRed);

@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+
+#include <QPainter>
+#include <QStyle>
 
 #include "interpreter/dir_command.h"
 #include "platform/directory.h"
@@ -71,7 +75,8 @@ void DriveList::SetDrives(const DriveMap* drives, char letter) {
   QSignalBlocker block(this);
   clear();
   for (char l : drives->Letters()) {
-    std::string target = drives->Target(l);
+    Result<std::string> root = drives->Root(l);
+    std::string target = root.ok() ? root.value() : drives->Target(l);
     addItem(QString("%1: [%2]").arg(QChar(l)).arg(Shown(target)), QVariant(QChar(l)));
   }
   current_ = LowerAscii(std::string(1, letter))[0];
@@ -136,12 +141,23 @@ Status DirList::SetDrive(char letter) {
 void DirList::Fill(const std::string& host) {
   clear();
   std::string so_far = path_.substr(0, 3);
-  auto add = [this](const std::string& text, const std::string& path, int level) {
-    auto* item = new QListWidgetItem(QString(level * 2, ' ') + QString::fromUtf8("\xF0\x9F\x93\x81 ") + Shown(text), this);
+  const int depth = static_cast<int>(std::count(path_.begin() + 3, path_.end(), '\\')) +
+                    (path_.size() > 3 ? 2 : 1);
+  const int step = 10;
+  setIconSize(QSize(16 + depth * step, 16));
+  QPixmap closed = style()->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16, 16);
+  QPixmap open = style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16, 16);
+  auto add = [&](const std::string& text, const std::string& path, int level, bool is_open) {
+    QPixmap indented(16 + depth * step, 16);
+    indented.fill(Qt::transparent);
+    QPainter painter(&indented);
+    painter.drawPixmap(level * step, 0, is_open ? open : closed);
+    painter.end();
+    auto* item = new QListWidgetItem(QIcon(indented), Shown(text), this);
     item->setData(kPathRole, Bytes(path));
     return item;
   };
-  QListWidgetItem* current = add(so_far, so_far, 0);
+  QListWidgetItem* current = add(so_far, so_far, 0, true);
   int level = 1;
   size_t pos = 3;
   while (pos < path_.size()) {
@@ -149,7 +165,7 @@ void DirList::Fill(const std::string& host) {
     if (end == std::string::npos) end = path_.size();
     std::string name = path_.substr(pos, end - pos);
     so_far += (so_far.size() > 3 ? "\\" : "") + name;
-    current = add(name, so_far, level++);
+    current = add(name, so_far, level++, true);
     pos = end + 1;
   }
   Result<std::vector<DirectoryEntry>> entries = ReadDirectory(host);
@@ -158,7 +174,7 @@ void DirList::Fill(const std::string& host) {
     for (const DirectoryEntry& e : entries.value()) {
       std::string child = host + "/" + e.name;
       if (e.type == DT_DIR || ((e.type == DT_LNK || e.type == DT_UNKNOWN) && IsDirectory(child)))
-        add(e.name, path_ + (path_.size() > 3 ? "\\" : "") + e.name, level);
+        add(e.name, path_ + (path_.size() > 3 ? "\\" : "") + e.name, level, false);
     }
   }
   setCurrentItem(current);

@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPalette>
 #include <QWidget>
 
@@ -29,6 +31,12 @@ void SetBackground(QWidget* w, const QColor& colour) {
 
 void PlaceWindow(QWidget* window, int x, int y) {
   window->setWindowIcon(ProgramIcon());
+  if (auto* main = qobject_cast<QMainWindow*>(window); main && main->menuBar() &&
+                                                       main->centralWidget()) {
+    QSize client = main->size();  // the form's size is the client area's
+    main->centralWidget()->setMinimumSize(client);
+    main->resize(client.width(), client.height() + main->menuBar()->sizeHint().height());
+  }
   window->move(x, y);
 }
 

@@ -22,7 +22,9 @@ void SetFont(QWidget* w, double points, bool bold, bool italic = false,
 // Fills a widget's background with a colour.
 void SetBackground(QWidget* w, const QColor& colour);
 
-// Gives a window its icon, and fixes its place and client size on screen.
+// Gives a window its icon and puts it at its place on the screen. A main
+// window also grows by its menu bar, so that its client area keeps the size
+// the form gives it.
 void PlaceWindow(QWidget* window, int x, int y);
 
 // Shows the program's 32 x 32 picture in a label.
@@ -31,6 +33,6 @@ void ShowLogo(QWidget* label, bool border);
 // The line naming the maker and the copyright notice.
 inline constexpr const char* kMakerLine = "Tabulon Team";
 inline constexpr const char* kCopyright = "Copyright (c) the Tabulon developers. Free software.";
-inline constexpr const char* kHomePage = "Home page: the Tabulon project's repository";
+inline constexpr const char* kHomePage = "Home page: see the README";
 
 }  // namespace tabulon
