@@ -37,18 +37,24 @@ class Lister {
     std::vector<DirectoryEntry> entries = std::move(read.value());
     SortEntries(&entries);
 
-    std::string block;
+    std::string row;
     uint64_t files = 0, bytes = 0;
+    bool header_written = false;
     auto add = [&](std::string_view short_name, std::string_view long_name, const struct stat& st,
                    bool is_dir) {
+      if (!header_written) {
+        WriteHeader(shown);
+        header_written = true;
+      }
       ListedEntry e;
       e.short_name = short_name;
       e.long_name = long_name;
       e.is_dir = is_dir;
       e.size = is_dir || !S_ISREG(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
       e.mtime = st.st_mtime;
-      AppendListingRow(e, &block);
-      block.append("\r\n");
+      row.clear();
+      AppendListingRow(e, &row);
+      out_.WriteLine(row);
       if (!is_dir) {
         ++files;
         bytes += e.size;
@@ -81,18 +87,9 @@ class Lister {
     entries.clear();
     entries.shrink_to_fit();
 
-    if (!block.empty()) {
-      if (!matched_any_) {
-        out_.WriteLine(volume_);
-        out_.WriteLine(" Volume Serial Number is 1A2B-3C4D");
-      }
-      matched_any_ = true;
+    if (header_written) {
       total_files_ += files;
       total_bytes_ += bytes;
-      out_.WriteLine("");
-      out_.WriteLine(" Directory of " + shown);
-      out_.WriteLine("");
-      out_.Write(block);
       out_.WriteLine(SummaryLine(files, bytes));
     }
     for (const auto& [name, short_name] : subdirs) {
@@ -105,6 +102,19 @@ class Lister {
       List(child, child_shown, false);
     }
     close(fd);
+  }
+
+  // The lines before a directory's first row; the volume lines come first,
+  // once, before the first header of the run.
+  void WriteHeader(const std::string& shown) {
+    if (!matched_any_) {
+      out_.WriteLine(volume_);
+      out_.WriteLine(" Volume Serial Number is 1A2B-3C4D");
+    }
+    matched_any_ = true;
+    out_.WriteLine("");
+    out_.WriteLine(" Directory of " + shown);
+    out_.WriteLine("");
   }
 
   void Finish() {
