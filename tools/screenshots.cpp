@@ -1,7 +1,9 @@
 // Shows each window of the program on a demo tree and saves a picture of
 // the screen for each: directory-selection.png, task-complete.png,
 // custom-app.png, about.png, stand-by.png. Run under Xvfb:
-//   xvfb-run -a -s "-screen 0 800x600x24" build/bin/tabulon-shots OUTDIR
+//   xvfb-run -a -s "-screen 0 800x600x24" build/bin/tabulon-shots OUTDIR [--viewers]
+// With --viewers it also presses Internet Explorer and Excel and takes
+// pictures of what opens.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -18,7 +20,9 @@
 #include "platform/prefix.h"
 #include "state/shared_state.h"
 #include "ui/app_context.h"
+#include "ui/frm_about.h"
 #include "ui/frm_file_io.h"
+#include "ui/frm_file_sel.h"
 #include "ui/frm_process.h"
 #include "ui/list_controls.h"
 #include "ui/message_boxes.h"
@@ -79,6 +83,16 @@ int main(int argc, char** argv) {
   Shoot(out + "/custom-app.png");
   windows.ShowAbout();
   Shoot(out + "/about.png");
+  if (argc > 2 && std::string(argv[2]) == "--viewers") {
+    // Presses Internet Explorer and Excel, which open the desktop's browser
+    // and spreadsheet on the reports; gives each time to come up.
+    windows.about()->close();
+    windows.fileSel()->close();
+    windows.process()->findChild<QPushButton*>("Command5")->click();
+    for (int i = 0; i < 40; ++i) Shoot(out + "/browser.png");
+    windows.process()->findChild<QPushButton*>("Command2")->click();
+    for (int i = 0; i < 40; ++i) Shoot(out + "/spreadsheet.png");
+  }
   windows.End();
   QDir(QString::fromStdString(prefix)).removeRecursively();
   return 0;

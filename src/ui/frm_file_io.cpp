@@ -1,16 +1,13 @@
 #include "ui/frm_file_io.h"
 
 #include "state/shared_state.h"
+#include "ui/bytes_text.h"
 #include "ui/help_texts.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 #include "ui/windows.h"
 
 namespace tabulon {
-namespace {
-QString Shown(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
-
 frmFile_IO::frmFile_IO(Windows& windows) : windows_(windows) {
   ui_.setupUi(this);
   PlaceWindow(this, 54, 57);
@@ -61,9 +58,7 @@ void frmFile_IO::dirDirectory_Change() {
 }
 
 void frmFile_IO::drvDrive_Change() {
-  if (ui_.dirDirectory->SetDrive(ui_.drvDrive->drive()).ok()) return;
-  windows_.app().boxes.Show("Drive error!", "Error", kStyleExclamation);
-  ui_.drvDrive->SetDrive(ui_.dirDirectory->path()[0]);
+  FollowDrive(ui_.dirDirectory, ui_.drvDrive, windows_.app().boxes);
 }
 
 void frmFile_IO::cmdOK_Click() {

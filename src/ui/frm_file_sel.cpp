@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include "state/shared_state.h"
+#include "ui/bytes_text.h"
 #include "ui/help_texts.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
@@ -11,9 +12,6 @@
 namespace tabulon {
 namespace {
 
-QString Shown(const std::string& s) {
-  return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // Runs a function when a label is clicked.
 class ClickFilter : public QObject {
@@ -92,9 +90,7 @@ void frmFile_Sel::dirDirectory_Change() {
 }
 
 void frmFile_Sel::drvDrive_Change() {
-  if (ui_.dirDirectory->SetDrive(ui_.drvDrive->drive()).ok()) return;
-  windows_.app().boxes.Show("Drive error!", "Error", kStyleExclamation);
-  ui_.drvDrive->SetDrive(ui_.dirDirectory->path()[0]);
+  FollowDrive(ui_.dirDirectory, ui_.drvDrive, windows_.app().boxes);
 }
 
 void frmFile_Sel::cmdOK_Click() {

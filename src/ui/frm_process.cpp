@@ -7,6 +7,7 @@
 #include "launch/launcher.h"
 #include "report/inventory_run.h"
 #include "state/shared_state.h"
+#include "ui/bytes_text.h"
 #include "ui/help_texts.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
@@ -14,10 +15,6 @@
 
 namespace tabulon {
 namespace {
-
-QString Shown(const std::string& s) {
-  return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 void StyleShape(QFrame* shape, const QColor& colour) {
   shape->setStyleSheet(QString("QFrame#%1 { background-color: %2; border: 3px solid rgb(64, 64, 64);"
@@ -118,10 +115,7 @@ void frmProcess::SetStatus(const std::string& text) {
 
 void frmProcess::HideNotice() { windows_.HideNotice(); }
 
-std::string frmProcess::StatusText() const {
-  QByteArray bytes = ui_.Text1_1->toPlainText().toLocal8Bit();
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
+std::string frmProcess::StatusText() const { return Bytes(ui_.Text1_1->toPlainText()); }
 
 void frmProcess::SSTab1_Click() {
   static const char* const kTexts[] = {"Activate a Spreadsheet...", "Activate a Web Page...",

@@ -16,6 +16,8 @@
 #include "platform/directory.h"
 #include "platform/drives.h"
 #include "platform/short_names.h"
+#include "ui/bytes_text.h"
+#include "ui/message_boxes.h"
 
 namespace tabulon {
 namespace {
@@ -23,9 +25,8 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole + 1;
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray Raw(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 std::string Std(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
-QString Shown(const std::string& s) { return QString::fromLocal8Bit(Bytes(s)); }
 
 std::string RealPath(const std::string& path) {
   char* real = realpath(path.c_str(), nullptr);
@@ -154,7 +155,7 @@ void DirList::Fill(const std::string& host) {
     painter.drawPixmap(level * step, 0, is_open ? open : closed);
     painter.end();
     auto* item = new QListWidgetItem(QIcon(indented), Shown(text), this);
-    item->setData(kPathRole, Bytes(path));
+    item->setData(kPathRole, Raw(path));
     return item;
   };
   QListWidgetItem* current = add(so_far, so_far, 0, true);
@@ -221,7 +222,7 @@ void FileList::Refill() {
     if (!WildcardMatch(pattern_, e.name) && !WildcardMatch(pattern_, e.short_name)) continue;
     if (e.type == DT_DIR || IsDirectory(host.value() + "/" + e.name)) continue;
     auto* item = new QListWidgetItem(Shown(e.name), this);
-    item->setData(kNameRole, Bytes(e.name));
+    item->setData(kNameRole, Raw(e.name));
   }
   setCurrentRow(-1);
   clearSelection();
@@ -242,6 +243,12 @@ bool FileList::Select(const std::string& name) {
     }
   }
   return false;
+}
+
+void FollowDrive(DirList* dirs, DriveList* drives, MessageBoxes& boxes) {
+  if (dirs->SetDrive(drives->drive()).ok()) return;
+  boxes.Show("Drive error!", "Error", kStyleExclamation);
+  drives->SetDrive(dirs->path()[0]);
 }
 
 }  // namespace tabulon

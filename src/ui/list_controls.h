@@ -96,4 +96,11 @@ class FileList : public QListWidget {
   std::string pattern_ = "*.*";
 };
 
+class MessageBoxes;
+
+// The drive list's change handling of the selection windows: the directory
+// list opens the chosen drive; a drive that cannot be opened shows "Drive
+// error!" and both lists go back to the drive shown before.
+void FollowDrive(DirList* dirs, DriveList* drives, MessageBoxes& boxes);
+
 }  // namespace tabulon
