@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +141,45 @@ TEST_F(Launch, QuitCleansUpAndExitLeavesEverything) {
   EXPECT_FALSE(FileExists(prefix.c("tabulon2.dir")));
   EXPECT_EQ(ReadFile(prefix.c("tabulon_.bat")), "cd \\\r\n");
   EXPECT_TRUE(FileExists(prefix.c("Tabulon App/FILE_DAT.txt")));
+}
+
+TEST_F(Launch, QuitAfterASearchRemovesItsListingToo) {
+  frmProcess* p = Inventory();
+  Click(p, "Command2");
+  ASSERT_TRUE(FileExists(prefix.c("tabulon1.dir")));
+  Click(p, "Command1");
+  EXPECT_TRUE(ended);
+  for (const char* listing : {"tabulon0.dir", "tabulon1.dir", "tabulon2.dir"})
+    EXPECT_FALSE(FileExists(prefix.c(listing))) << listing;
+}
+
+TEST_F(Launch, BadCustomAppsStartNothingAndNothingIsWaitedFor) {
+  prefix.File("apps/notes.txt", "not a program");
+  prefix.Dir("apps/folder.exe");
+  prefix.File("apps/forever.exe", "#!/bin/sh\necho $$ > \"" + prefix.root() + "/forever.pid\"\nexec sleep 600\n");
+  chmod(prefix.c("apps/forever.exe").c_str(), 0755);
+  frmProcess* p = Inventory();
+  ChooseApp(p, "c:\\apps", "notes.txt");
+  Click(p, "Command7");
+  EXPECT_EQ(runner.commands.back(), "c:\\command.com /c c:\\apps\\notes.txt c:\\tabulo~1\\FILE_DAT.txt");
+  // A directory cannot be picked in the file list; the interpreter refuses it anyway.
+  SharedState().App_File_Name = "folder.exe";
+  Click(p, "Command8");
+  EXPECT_TRUE(p->isVisible());
+  EXPECT_EQ(p->StatusText(), "Select a Custom App first.");
+
+  // A program that never ends: the press returns once the interpreter has
+  // started it.
+  ChooseApp(p, "c:\\apps", "forever.exe");
+  Click(p, "Command7");
+  std::string pid;
+  for (int i = 0; i < 500 && pid.empty(); ++i) {
+    pid = ReadFile(prefix.root() + "/forever.pid");
+    if (pid.empty()) usleep(10000);
+  }
+  ASSERT_FALSE(pid.empty());
+  kill(std::stoi(pid), SIGKILL);
+  EXPECT_FALSE(ended);
 }
 
 TEST_F(Launch, ExitLeavesTheListings) {

@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "ui/frm_about.h"
 #include "ui/frm_file_io.h"
 #include "ui/frm_file_sel.h"
 #include "ui/frm_process.h"
@@ -71,6 +72,27 @@ TEST_F(TaskComplete, NewKeepsTheCustomAppNameInTheDirectoryBoxes) {
   ASSERT_NE(p, nullptr);
   for (const char* box : {"Text2", "Text3", "Text4"})
     EXPECT_EQ(Find<QLineEdit>(p, box)->text(), "DIR: c:\\two\\viewer.exe") << box;
+}
+
+TEST_F(TaskComplete, AboutFromTwoWindowsIsOneWindowThatOutlivesThem) {
+  InventoryOf("c:\\work");
+  frmProcess* p = windows->process();
+  ASSERT_NE(p, nullptr);
+  p->findChild<QAction*>("mnuAbout")->trigger();
+  QWidget* about = reinterpret_cast<QWidget*>(windows->about());
+  ASSERT_NE(about, nullptr);
+  Click(p, "Command6");
+  windows->fileSel()->findChild<QAction*>("mnuAbout")->trigger();
+  EXPECT_EQ(reinterpret_cast<QWidget*>(windows->about()), about);
+  windows->fileSel()->close();
+  Click(p, "Command9");  // New
+  Settle();
+  ASSERT_NE(windows->about(), nullptr);
+  EXPECT_TRUE(about->isVisible());
+  Click(about, "cmdOK");
+  Settle();
+  EXPECT_EQ(windows->about(), nullptr);
+  EXPECT_FALSE(ended);  // the Directory Selection window is still shown
 }
 
 TEST_F(TaskComplete, HelpBoxesShowTheirExactTexts) {
