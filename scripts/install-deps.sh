@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need,
 # only those that are missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang qt6-base-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev
           xvfb xauth fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do

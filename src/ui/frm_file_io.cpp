@@ -30,6 +30,8 @@ frmFile_IO::frmFile_IO(Windows& windows) : windows_(windows) {
   ui_.drvDrive->SetDrives(&app.drives, ui_.dirDirectory->path()[0]);
   ui_.lblDirName->setText(Shown(ui_.dirDirectory->path()));
 
+  UseArrayNames(this);
+
   connect(ui_.dirDirectory, &DirList::changed, this, &frmFile_IO::dirDirectory_Change);
   connect(ui_.drvDrive, &DriveList::changed, this, &frmFile_IO::drvDrive_Change);
   connect(ui_.cmdOK, &QPushButton::clicked, this, &frmFile_IO::cmdOK_Click);

@@ -48,6 +48,8 @@ frmFile_Sel::frmFile_Sel(Windows& windows) : windows_(windows) {
   ui_.filFiles->SetDrives(&app.drives);
   ui_.drvDrive->SetDrives(&app.drives, ui_.dirDirectory->path()[0]);
 
+  UseArrayNames(this);
+
   connect(ui_.cboFileType, &QComboBox::activated, this, &frmFile_Sel::FileType);
   ui_.lblFileType->installEventFilter(new ClickFilter(this, [this] { FileType(); }));
   connect(ui_.filFiles, &FileList::fileClicked, this,

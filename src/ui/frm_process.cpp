@@ -17,9 +17,9 @@ namespace tabulon {
 namespace {
 
 void StyleShape(QFrame* shape, const QColor& colour) {
-  shape->setStyleSheet(QString("QFrame#%1 { background-color: %2; border: 3px solid rgb(64, 64, 64);"
+  shape->setStyleSheet(QString("QFrame { background-color: %1; border: 3px solid rgb(64, 64, 64);"
                                " border-radius: 14px; }")
-                           .arg(shape->objectName(), colour.name()));
+                           .arg(colour.name()));
   shape->lower();
 }
 
@@ -77,6 +77,8 @@ frmProcess::frmProcess(Windows& windows) : windows_(windows) {
   ui_.lblTitle->setText(QString("Tabulon Maker - DIR Version 1.2 ") + kCopyright);
   ShowLogo(ui_.Picture1, false);
   ui_.SSTab1->setCurrentIndex(0);
+
+  UseArrayNames(this);
 
   connect(ui_.SSTab1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
     if (index >= 0) ui_.SSTab1->setCurrentIndex(index);

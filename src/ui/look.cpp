@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include "ui/program_icon.h"
@@ -38,6 +39,14 @@ void PlaceWindow(QWidget* window, int x, int y) {
     main->resize(client.width(), client.height() + main->menuBar()->sizeHint().height());
   }
   window->move(x, y);
+}
+
+void UseArrayNames(QWidget* window) {
+  static const QRegularExpression kIndexed("^(\\w+?)_(\\d+)$");
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    QRegularExpressionMatch m = kIndexed.match(child->objectName());
+    if (m.hasMatch()) child->setObjectName(m.captured(1) + "(" + m.captured(2) + ")");
+  }
 }
 
 void ShowLogo(QWidget* widget, bool border) {

@@ -27,6 +27,10 @@ void SetBackground(QWidget* w, const QColor& colour);
 // the form gives it.
 void PlaceWindow(QWidget* window, int x, int y);
 
+// Gives controls of a control array their indexed names: the form names
+// them "Text1_1" (uic needs identifiers), the program "Text1(1)".
+void UseArrayNames(QWidget* window);
+
 // Shows the program's 32 x 32 picture in a label.
 void ShowLogo(QWidget* label, bool border);
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 
 #include "ui/frm_about.h"
 #include "ui/frm_file_io.h"
@@ -29,6 +30,8 @@ TEST_F(TaskComplete, TabsSetTheStatusAndSelectApplicationAppends) {
   EXPECT_EQ(tabs->tabText(0), "Spreadsheets");
   EXPECT_EQ(tabs->tabText(1), "Web Browsers");
   EXPECT_EQ(tabs->tabText(2), "Custom Apps");
+  EXPECT_EQ(Find<QTextEdit>(p, "Text1(1)")->toPlainText(), "Activate a Spreadsheet...");
+  EXPECT_NE(Find<QFrame>(p, "Shape1(2)"), nullptr);
   emit tabs->tabBar()->tabBarClicked(1);
   EXPECT_EQ(p->StatusText(), "Activate a Web Page...");
   emit tabs->tabBar()->tabBarClicked(2);
@@ -79,11 +82,11 @@ TEST_F(TaskComplete, AboutFromTwoWindowsIsOneWindowThatOutlivesThem) {
   frmProcess* p = windows->process();
   ASSERT_NE(p, nullptr);
   p->findChild<QAction*>("mnuAbout")->trigger();
-  QWidget* about = reinterpret_cast<QWidget*>(windows->about());
+  QWidget* about = windows->about();
   ASSERT_NE(about, nullptr);
   Click(p, "Command6");
   windows->fileSel()->findChild<QAction*>("mnuAbout")->trigger();
-  EXPECT_EQ(reinterpret_cast<QWidget*>(windows->about()), about);
+  EXPECT_EQ(windows->about(), about);
   windows->fileSel()->close();
   Click(p, "Command9");  // New
   Settle();
