@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   tabulon::ProcessRunner runner(drives);
-  runner.set_idle([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
   tabulon::AppContext app{drives, runner, boxes, program_dir.value()};
   tabulon::Windows windows(app);
+  runner.set_idle([&windows] { windows.PaintWhileWaiting(); });
   windows.ShowFileIO();
   return application.exec();
 }

@@ -111,8 +111,22 @@ bool Windows::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+void Windows::PaintWhileWaiting() {
+  waiting_ = true;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  waiting_ = false;
+}
+
 void Windows::CheckProgramEnd() {
   if (ended_ || QApplication::activeModalWidget()) return;
+  if (waiting_) {  // the handling is not over yet: look again later
+    check_pending_ = true;
+    QTimer::singleShot(50, this, [this] {
+      check_pending_ = false;
+      CheckProgramEnd();
+    });
+    return;
+  }
   for (QWidget* w : std::initializer_list<QWidget*>{file_io_, process_, file_sel_, about_, notice_})
     if (w && w->isVisible()) return;
   End();

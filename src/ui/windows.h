@@ -53,6 +53,10 @@ class Windows : public QObject {
   // is open. Runs after every close or hide, once the handling is over.
   void CheckProgramEnd();
 
+  // Lets the windows repaint while a handler waits for a child process; user
+  // input waits until the handler has finished. The command runner calls it.
+  void PaintWhileWaiting();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -69,6 +73,7 @@ class Windows : public QObject {
   QPointer<frmNotice> notice_;
   bool ended_ = false;
   bool check_pending_ = false;
+  bool waiting_ = false;  // inside PaintWhileWaiting: a handler is still running
   std::function<void()> end_handler_;
 };
 

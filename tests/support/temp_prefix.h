@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ class RecordingRunner : public CommandRunner {
  public:
   RecordingRunner(const DriveMap& drives, bool forward) : drives_(drives), real_(drives), forward_(forward) {}
   void ExecCmd(const std::string& cmdline) override;
+  // Called while a forwarded command runs.
+  void set_idle(std::function<void()> idle) { real_.set_idle(std::move(idle)); }
   std::vector<std::string> commands;
   std::vector<std::string> batches;
 

@@ -115,6 +115,20 @@ TEST_F(DirectorySelection, DriveThatCannotBeOpenedFallsBack) {
   EXPECT_EQ(Find<DirList>(io, "dirDirectory")->path(), "c:\\");
 }
 
+TEST_F(DirectorySelection, ClosingEveryWindowDuringTheWaitDoesNotEndTheRun) {
+  runner.set_idle([this] {
+    if (windows->notice()) windows->notice()->close();  // the user closes Please Stand By
+    windows->PaintWhileWaiting();
+  });
+  frmFile_IO* io = windows->ShowFileIO();
+  Click(io, "cmdOK");
+  EXPECT_FALSE(ended);
+  ASSERT_NE(windows->process(), nullptr);
+  EXPECT_TRUE(windows->process()->isVisible());
+  Settle();
+  EXPECT_FALSE(ended);
+}
+
 TEST_F(DirectorySelection, FailedInventoryTellsWhyAndComesBack) {
   prefix.Dir("Tabulon App/FILE_DAT.txt.partial");  // the report cannot be created
   frmFile_IO* io = windows->ShowFileIO();
