@@ -72,7 +72,7 @@ class Lister {
       struct stat st;
       if (e.type == DT_UNKNOWN && fstatat(fd, e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         dir_here = S_ISDIR(st.st_mode);
-      if (WildcardMatch(pattern_, e.name) || WildcardMatch(pattern_, e.short_name)) {
+      if (Matches(e)) {
         if (fstatat(fd, e.name.c_str(), &st, 0) != 0 &&
             fstatat(fd, e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
           err_ << "Cannot read " << shown << "\\" << PrintableName(e.name) << "\n";
@@ -115,6 +115,15 @@ class Lister {
     out_.WriteLine("");
     out_.WriteLine(" Directory of " + shown);
     out_.WriteLine("");
+  }
+
+  bool Matches(const DirectoryEntry& e) const {
+    if (WildcardMatch(pattern_, e.name) || WildcardMatch(pattern_, e.short_name)) return true;
+    if (e.name.find(' ') == std::string::npos) return false;
+    std::string squeezed;
+    for (char ch : e.name)
+      if (ch != ' ') squeezed.push_back(ch);
+    return WildcardMatch(pattern_, squeezed);
   }
 
   void Finish() {

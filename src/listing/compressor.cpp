@@ -35,8 +35,12 @@ std::vector<Component> Split(const std::string& path) {
   return parts;
 }
 
-// Reads the lookup listing for the row whose long name is `c.given` and
-// whose short name starts like the guess; takes that short name.
+// Reads the lookup listing for the row whose long name is `c.given` (without
+// regard to the case of A-Z) and takes that row's short name: columns 1-8
+// and, when columns 10-12 hold an extension, a dot and the extension, folded
+// by Convert. The row's long name identifies the entry, so a short name that
+// does not start like the guess (a ~10, a name with a dot, characters that
+// short names replace by "_") is still the right one.
 void TakeShortName(Platform& platform, Component* c) {
   Shared_State& st = SharedState();
   LineReader listing;
@@ -47,11 +51,11 @@ void TakeShortName(Platform& platform, Component* c) {
     const std::string& line = st.Listing_Line;
     if (line.size() < 46 || line.size() < 44 + c->given.size()) continue;
     if (Normal(line.substr(44)) != wanted) continue;
-    std::string folded = Convert(line.substr(0, 8));
-    if (folded.compare(0, 7, c->working, 0, 7) == 0) {
-      c->working = folded;
-      return;
-    }
+    std::string short_name = Convert(line.substr(0, 8));
+    std::string ext = Convert(line.substr(9, 3));
+    if (!ext.empty()) short_name += "." + ext;
+    c->working = short_name;
+    return;
   }
 }
 

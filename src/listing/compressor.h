@@ -13,7 +13,7 @@ struct Platform;
 // interpreter lists the parent directory for names that begin with those six
 // characters ("dir c:\progra* > c:\tabulon2.dir" through the scratch batch
 // file), and the row whose long name equals the component without regard to
-// the case of A-Z gives the real short name. The result always ends with a
+// the case of A-Z gives the real short name (with its extension, if any). The result always ends with a
 // backslash after the last component, so a path ending in "\" gives one
 // ending in "\\". A lookup listing that cannot be read leaves the guess.
 // Fails only when the scratch batch file cannot be written.

@@ -54,6 +54,33 @@ TEST(Compressor, AgainstAFixtureTree) {
   }
 }
 
+// Names whose short form does not start like the guess: accents and
+// characters that short names replace by "_", blanks early in the name, a
+// dot, and the tenth sibling with the same first six letters.
+TEST(Compressor, EveryLongNameFindsItsRealShortName) {
+  TempPrefix p;
+  const std::vector<std::string> names = {"Donn\xc3\xa9" "es 2024", "\xc3\xa9t\xc3\xa9 2024",
+                                          "a+b long name", "my.long.directory"};
+  for (const std::string& n : names) p.File(n + "/inside.txt", "x");
+  for (int i = 1; i <= 12; ++i) p.File("Program Files " + std::to_string(i) + "/inside.txt", "x");
+  std::vector<std::string> all = names;
+  all.push_back("Program Files 10");
+  all.push_back("Program Files 12");
+  for (const std::string& name : all) {
+    RecordingRunner runner(p.drives(), true);
+    Platform platform{p.drives(), runner};
+    SharedState().Reset();
+    SharedState().Current_Dir = "c:\\" + name + "\\";
+    ASSERT_TRUE(Compressor(platform).ok());
+    std::string short_dir = SharedState().Current_Dir;
+    ASSERT_EQ(runner.commands.size(), 1u) << name;
+    Result<std::string> host = p.drives().ToHost(short_dir.substr(0, short_dir.size() - 1) + "inside.txt");
+    ASSERT_TRUE(host.ok()) << name << " -> " << short_dir;
+    EXPECT_EQ(host.value(), p.c(name + "/inside.txt")) << name << " -> " << short_dir;
+    EXPECT_EQ(short_dir.find(' '), std::string::npos) << short_dir;
+  }
+}
+
 TEST(Compressor, DeepPathsAndOnlyLongComponentsButTheLastAreLookedUp) {
   TempPrefix p;
   std::string rel, dos = "c:", expected = "c:";

@@ -88,6 +88,25 @@ TEST_F(DirectorySelection, HighlightingChoosesNothing) {
   EXPECT_EQ(SharedState().Chosen_Path, "c:\\alpha\\");
 }
 
+TEST_F(DirectorySelection, ANameThatIsNotUtf8StillOpensAndIsInventoried) {
+  const std::string name = "bad\xff\xfe name";
+  prefix.File(name + "/inside.txt", "x");
+  frmFile_IO* io = windows->ShowFileIO();
+  auto* list = Find<DirList>(io, "dirDirectory");
+  QListWidgetItem* entry = nullptr;
+  for (int i = 0; i < list->count(); ++i) {
+    QByteArray path = list->item(i)->data(Qt::UserRole).toByteArray();
+    if (path.endsWith(QByteArray::fromStdString(name))) entry = list->item(i);
+  }
+  ASSERT_NE(entry, nullptr);
+  emit list->itemActivated(entry);
+  EXPECT_EQ(SharedState().Chosen_Path, "c:\\" + name);
+  Click(io, "cmdOK");
+  Settle();
+  ASSERT_NE(windows->process(), nullptr);
+  EXPECT_NE(ReadFile(prefix.c("Tabulon App/FILE_DAT.txt")).find("\tinside.txt\t"), std::string::npos);
+}
+
 TEST_F(DirectorySelection, CancelEndsTheProgramEvenWithAHiddenNotice) {
   windows->ShowNotice();
   windows->HideNotice();
