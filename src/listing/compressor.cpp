@@ -5,6 +5,7 @@
 
 #include "exec/scratch_files.h"
 #include "listing/folding.h"
+#include "platform/short_names.h"
 #include "platform/text_file.h"
 #include "state/shared_state.h"
 
@@ -68,7 +69,9 @@ Status Compressor(Platform& platform) {
   std::vector<Component> parts = Split(path);
   for (Component& c : parts) {
     c.working = Convert(c.given);
-    if (c.working.size() > 8) {
+    // An 8.3 name with an extension ("projects.old", or a short name such as
+    // "MYLONG~1.DIR" from a listing's header) already is its own short form.
+    if (c.working.size() > 8 && !IsPlainShortName(c.working)) {
       c.working = c.working.substr(0, 6) + "~1";
       c.guessed = true;
     }

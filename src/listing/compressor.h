@@ -8,8 +8,8 @@ struct Platform;
 
 // Replaces the DOS path in Current_Dir of the shared state by its short
 // form: drive letter as given, each component squeezed and lower-cased by
-// Convert, a component longer than 8 characters after that replaced by its
-// first six characters and "~1". For every such component but the last, the
+// Convert, a component longer than 8 characters after that (and not a valid
+// 8.3 name with an extension) replaced by its first six characters and "~1". For every such component but the last, the
 // interpreter lists the parent directory for names that begin with those six
 // characters ("dir c:\progra* > c:\tabulon2.dir" through the scratch batch
 // file), and the row whose long name equals the component without regard to

@@ -56,6 +56,21 @@ TEST(Locator, FoundAndNotFoundForEveryCheck) {
   }
 }
 
+TEST(Locator, MatchesInDirectoriesWithDotsOrAccentsResolve) {
+  for (const std::string dir : {"Apps/my.office suite", "Programme/\xc3\x89" "diteur 2000"}) {
+    BarePrefix p;
+    p.File(dir + "/excel.exe", "x");
+    RecordingRunner runner(p.drives(), true);
+    Platform platform{p.drives(), runner};
+    SharedState().Reset();
+    ASSERT_TRUE(Excel_Check(platform).ok());
+    ASSERT_EQ(SharedState().App_Found, 1) << dir;
+    Result<std::string> host = p.drives().ToHost(SharedState().Launch_Path);
+    ASSERT_TRUE(host.ok()) << SharedState().Launch_Path;
+    EXPECT_EQ(host.value(), p.c(dir + "/excel.exe")) << SharedState().Launch_Path;
+  }
+}
+
 TEST(Locator, LastMatchInTheListingWins) {
   BarePrefix p;
   p.File("apps/office97/excel.exe", "old");

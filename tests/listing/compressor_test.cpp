@@ -40,6 +40,9 @@ TEST(Compressor, AgainstAFixtureTree) {
       {"C:\\", "C:\\\\", {}},
       {"C:\\TOOLS", "C:\\tools\\", {}},
       {"", ":\\\\", {}},
+      // A valid 8.3 name with an extension is its own short form.
+      {"c:\\projects.old\\", "c:\\projects.old\\\\", {}},
+      {"C:\\MYLONG~1.DIR\\BIN", "C:\\mylong~1.dir\\bin\\", {}},
       // Not on the disk: the guess stays.
       {"c:\\missing directory\\x\\", "c:\\missin~1\\x\\\\", {"dir c:\\missin* > c:\\tabulon2.dir\r\n"}},
   };
