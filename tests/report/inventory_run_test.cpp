@@ -213,6 +213,7 @@ TEST(InventoryRun, FailuresNameTheFileAndKeepEarlierReports) {
 }
 
 TEST(HtmlReport, LinkTestLooksAtTheExtensionColumnAsItStands) {
+  TempPrefix p;
   struct Case {
     std::string ext;
     bool link;
@@ -229,7 +230,7 @@ TEST(HtmlReport, LinkTestLooksAtTheExtensionColumnAsItStands) {
     st.Row_Long_Name = "page.htm";
     st.Current_Dir = "C:\\DOCS";
     FileWriter out;
-    std::string path = ::testing::TempDir() + "/row.html";
+    std::string path = p.c("row.html");
     ASSERT_TRUE(out.Create(path).ok());
     HtmlReport report;
     report.WriteHead(out, "c:\\docs\\", "c:\\docs\\", "c:\\docs\\\\");
@@ -237,7 +238,6 @@ TEST(HtmlReport, LinkTestLooksAtTheExtensionColumnAsItStands) {
     ASSERT_TRUE(out.Close().ok());
     std::string html = ReadFile(path);
     EXPECT_EQ(html.find("<a href=\"page.htm\">") != std::string::npos, c.link) << c.ext;
-    unlink(path.c_str());
   }
 }
 
