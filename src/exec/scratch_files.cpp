@@ -1,5 +1,7 @@
 #include "exec/scratch_files.h"
 
+#include <unistd.h>
+
 #include "exec/exec_cmd.h"
 #include "platform/drives.h"
 #include "platform/text_file.h"
@@ -22,6 +24,11 @@ Status RunBatch(Platform& platform, std::initializer_list<std::string_view> line
   if (!s.ok()) return s;
   platform.runner.ExecCmd(Batch_Command_Line);
   return Status::Ok();
+}
+
+void DiscardListing(const DriveMap& drives, const char* listing) {
+  Result<std::string> host = drives.ToHost(listing);
+  if (host.ok()) unlink(host.value().c_str());
 }
 
 Status CleanUpScratch(Platform& platform) {

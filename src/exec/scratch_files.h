@@ -34,6 +34,11 @@ struct Platform {
 // cannot be written is a failure and nothing is run.
 Status RunBatch(Platform& platform, std::initializer_list<std::string_view> lines);
 
+// Removes a scratch listing before the command that writes it runs, so
+// that a listing left by an earlier command can never pass for its output.
+// A listing that is not there is fine.
+void DiscardListing(const DriveMap& drives, const char* listing);
+
 // Quit's clean-up: one batch run deleting the three listings, then the batch
 // file left holding "cd \" (not run).
 Status CleanUpScratch(Platform& platform);

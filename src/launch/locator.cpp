@@ -1,7 +1,5 @@
 #include "launch/locator.h"
 
-#include <unistd.h>
-
 #include <string>
 
 #include "exec/scratch_files.h"
@@ -34,8 +32,7 @@ Status Check(Platform& platform, const char* name) {
 
 Status Directory_Loop(Platform& platform) {
   Shared_State& st = SharedState();
-  Result<std::string> stale = platform.drives.ToHost(Search_Listing);
-  if (stale.ok()) unlink(stale.value().c_str());
+  DiscardListing(platform.drives, Search_Listing);
   Status s = RunBatch(platform, {"dir c:\\" + st.Search_Name + ".exe /s > " + Search_Listing});
   if (!s.ok()) return s;
   LineReader listing;

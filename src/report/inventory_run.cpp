@@ -85,9 +85,7 @@ Status InventoryRun(Platform& platform, InventoryView& view, const std::string& 
 
   view.SetDirectoryBoxes("DIR: " + st.Chosen_Path + st.App_File_Name);
 
-  // A listing left by an earlier run must never pass for this one.
-  Result<std::string> listing_host = platform.drives.ToHost(Inventory_Listing);
-  if (listing_host.ok()) unlink(listing_host.value().c_str());
+  DiscardListing(platform.drives, Inventory_Listing);
   s = RunBatch(platform, {"dir " + st.Inventory_Dir + "*.* /s > " + Inventory_Listing});
   if (!s.ok()) return s;
   view.PhaseDone("listing");
