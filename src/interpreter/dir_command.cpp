@@ -120,10 +120,7 @@ class Lister {
   bool Matches(const DirectoryEntry& e) const {
     if (WildcardMatch(pattern_, e.name) || WildcardMatch(pattern_, e.short_name)) return true;
     if (e.name.find(' ') == std::string::npos) return false;
-    std::string squeezed;
-    for (char ch : e.name)
-      if (ch != ' ') squeezed.push_back(ch);
-    return WildcardMatch(pattern_, squeezed);
+    return WildcardMatch(pattern_, WithoutBlanks(e.name));
   }
 
   void Finish() {

@@ -6,6 +6,7 @@
 #include "listing/compressor.h"
 #include "platform/directory.h"
 #include "platform/drives.h"
+#include "platform/short_names.h"
 #include "state/shared_state.h"
 
 namespace tabulon {
@@ -22,10 +23,7 @@ std::string OneWord(const DriveMap& drives, const std::string& dos_dir, const st
       for (const DirectoryEntry& e : entries.value())
         if (e.name == name) return e.short_name;
   }
-  std::string squeezed;
-  for (char c : name)
-    if (c != ' ') squeezed.push_back(c);
-  return squeezed;
+  return WithoutBlanks(name);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "listing/folding.h"
 
-#include <algorithm>
+#include "platform/short_names.h"
 
 namespace tabulon {
 
@@ -11,8 +11,7 @@ std::string Normal(std::string Y) {
 }
 
 std::string Convert(std::string Y) {
-  Y.erase(std::remove(Y.begin(), Y.end(), ' '), Y.end());
-  return Normal(std::move(Y));
+  return Normal(WithoutBlanks(Y));
 }
 
 std::string Net(std::string Y) {

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,26 +11,15 @@
 #include <memory>
 
 #include "platform/directory.h"
+#include "platform/prefix.h"
 #include "platform/short_names.h"
 
 namespace tabulon {
 namespace {
 
-std::string WithoutBlanks(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ') out.push_back(c);
-  return out;
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
-}
-
-std::string RealPath(const std::string& path) {
-  std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
-  return real ? std::string(real.get()) : std::string();
 }
 
 std::string Join(const std::string& dir, const std::string& name) {
@@ -40,6 +28,11 @@ std::string Join(const std::string& dir, const std::string& name) {
 }
 
 }  // namespace
+
+std::string RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+  return real ? std::string(real.get()) : std::string();
+}
 
 bool IsDosPath(std::string_view text) {
   return text.size() >= 3 &&
@@ -52,14 +45,7 @@ DriveMap::DriveMap(std::string prefix) : prefix_(std::move(prefix)) {}
 std::string DriveMap::DefaultPrefix() {
   const char* env = getenv("TABULON_PREFIX");
   if (env && *env) return env;
-  const char* home = getenv("HOME");
-  std::string h = home && *home ? home : "";
-  if (h.empty()) {
-    struct passwd* pw = getpwuid(getuid());
-    if (pw && pw->pw_dir) h = pw->pw_dir;
-  }
-  if (h.empty()) h = "/tmp";
-  return Join(h, ".tabulon");
+  return Join(HomeDir(), ".tabulon");
 }
 
 std::vector<char> DriveMap::Letters() const {

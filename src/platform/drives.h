@@ -8,6 +8,9 @@
 
 namespace tabulon {
 
+// The fully resolved form of a host path; empty when it cannot be resolved.
+std::string RealPath(const std::string& path);
+
 // True when `text` starts like a DOS path: a letter, a colon and a backslash.
 bool IsDosPath(std::string_view text);
 

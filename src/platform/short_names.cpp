@@ -35,10 +35,7 @@ struct Stem {
 };
 
 Stem MakeStem(std::string_view name) {
-  std::string kept;
-  kept.reserve(name.size());
-  for (char c : name)
-    if (c != ' ') kept.push_back(c);
+  std::string kept = WithoutBlanks(name);
   size_t start = kept.find_first_not_of('.');
   kept = start == std::string::npos ? std::string() : kept.substr(start);
   Stem stem;
@@ -62,6 +59,14 @@ std::string Numbered(const Stem& stem, size_t base_len, unsigned n) {
 }
 
 }  // namespace
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != ' ') out.push_back(c);
+  return out;
+}
 
 std::string UpperAscii(std::string_view text) {
   std::string out(text);

@@ -10,6 +10,8 @@ namespace tabulon {
 std::string UpperAscii(std::string_view text);
 // Lower-cases the 26 letters A-Z; every other byte is kept.
 std::string LowerAscii(std::string_view text);
+// `text` with every blank (" ") removed.
+std::string WithoutBlanks(std::string_view text);
 // True when a and b are equal once A-Z and a-z are folded together.
 bool EqualNoCase(std::string_view a, std::string_view b);
 // Orders a before b by their A-Z-folded bytes, then by their bytes.

@@ -164,12 +164,4 @@ Status FileWriter::Close() {
   return status_;
 }
 
-Status WriteLinesFile(const std::string& host_path, std::initializer_list<std::string_view> lines) {
-  FileWriter w;
-  Status s = w.Create(host_path);
-  if (!s.ok()) return s;
-  for (std::string_view line : lines) w.WriteLine(line);
-  return w.Close();
-}
-
 }  // namespace tabulon

@@ -73,7 +73,4 @@ class FileWriter {
   Status status_;
 };
 
-// Writes `lines` to a host file, each followed by CR LF, replacing the file.
-Status WriteLinesFile(const std::string& host_path, std::initializer_list<std::string_view> lines);
-
 }  // namespace tabulon

@@ -28,13 +28,6 @@ constexpr int kNameRole = Qt::UserRole + 1;
 QByteArray Raw(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 std::string Std(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
 
-std::string RealPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  std::string out = real ? real : "";
-  free(real);
-  return out;
-}
-
 // The canonical DOS path of a host directory on drive `letter`: long names
 // from the drive's root, no trailing backslash but at the root.
 Result<std::string> Canonical(const DriveMap& drives, char letter, const std::string& host) {
