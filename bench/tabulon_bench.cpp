@@ -24,6 +24,7 @@ class TimingView : public tabulon::InventoryView {
   void SetDirectoryBoxes(const std::string&) override {}
   void SetStatus(const std::string& text) override { status = text; }
   void HideNotice() override {}
+  void Warn(const std::string& text) override { std::fprintf(stderr, "warning: %s\n", text.c_str()); }
   void PhaseDone(std::string_view phase) override {
     Clock::time_point now = Clock::now();
     std::printf("%-12s %8.3f s\n", std::string(phase).c_str(),

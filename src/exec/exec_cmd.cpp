@@ -9,24 +9,32 @@
 namespace tabulon {
 
 void ProcessRunner::ExecCmd(const std::string& cmdline) {
+  last_ = CommandOutcome();
   std::vector<std::string> words;
   std::istringstream in(cmdline);
   for (std::string w; std::getline(in, w, ' ');)
     if (!w.empty()) words.push_back(w);
   if (words.empty()) {
-    last_status_ = Status::Fail("empty command line");
+    last_.start = Status::Fail("empty command line");
     return;
   }
   Result<std::string> program = drives_.ToHost(words[0]);
   if (!program.ok()) {
-    last_status_ = program.status();
+    last_.start = program.status();
     return;
   }
   SpawnRequest request;
   request.program = program.value();
   request.args.assign(words.begin() + 1, words.end());
   request.env.emplace_back("TABULON_PREFIX", drives_.prefix());
-  last_status_ = SpawnAndWait(request, idle_, nullptr);
+  ExitInfo exit;
+  last_.start = SpawnAndWait(request, idle_, &exit);
+  if (!last_.start.ok()) return;
+  last_.exit_code = exit.code;
+  last_.signal = exit.signal;
+  last_.error_head = std::move(exit.error_head);
+  last_.error_tail = std::move(exit.error_tail);
+  last_.error_lines = exit.error_lines;
 }
 
 }  // namespace tabulon

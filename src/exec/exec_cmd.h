@@ -9,20 +9,47 @@ namespace tabulon {
 
 class DriveMap;
 
+// How the last command line run by ExecCmd ended.
+struct CommandOutcome {
+  // Why the program could not be resolved or started; ok when it ran.
+  Status start;
+  // Its exit status (128 + signal when a signal ended it); meaningful only
+  // when it ran.
+  int exit_code = 0;
+  // The signal that ended it, or 0.
+  int signal = 0;
+  // The first and the last few kilobytes of its standard error (the same
+  // text when it was short), and how many lines it wrote there. The user
+  // never sees them unless a caller shows them.
+  std::string error_head;
+  std::string error_tail;
+  long error_lines = 0;
+
+  bool succeeded() const { return start.ok() && exit_code == 0; }
+};
+
 // Runs command lines. ExecCmd returns when the command has ended, or at once
-// when it cannot be started; the caller learns nothing else, and reads the
-// files the command wrote.
+// when it cannot be started; last() then tells how it ended.
 class CommandRunner {
  public:
   virtual ~CommandRunner() = default;
   virtual void ExecCmd(const std::string& cmdline) = 0;
+  // How the last ExecCmd ended.
+  const CommandOutcome& last() const { return last_; }
+  // Lets the windows repaint while the program waits for something other
+  // than a child (a lock held by another copy). Does nothing by default.
+  virtual void Idle() {}
+
+ protected:
+  CommandOutcome last_;
 };
 
 // The real runner: splits the command line at blanks (nothing is quoted),
 // resolves the first word as a DOS path to a program and starts it with the
-// other words as its arguments, hidden (standard streams on /dev/null), and
-// waits for it. The child gets TABULON_PREFIX of `drives`, so the
-// interpreter sees the same drives as the program.
+// other words as its arguments, hidden (standard input and output on
+// /dev/null, standard error kept for last()), and waits for it. The child
+// gets TABULON_PREFIX of `drives`, so the interpreter sees the same drives
+// as the program.
 class ProcessRunner : public CommandRunner {
  public:
   explicit ProcessRunner(const DriveMap& drives) : drives_(drives) {}
@@ -30,13 +57,13 @@ class ProcessRunner : public CommandRunner {
   // repaint without taking input). Not owned beyond a copy of the function.
   void set_idle(std::function<void()> idle) { idle_ = std::move(idle); }
   void ExecCmd(const std::string& cmdline) override;
-  // Why the last ExecCmd could not start its program; ok when it ran.
-  const Status& last_status() const { return last_status_; }
+  void Idle() override {
+    if (idle_) idle_();
+  }
 
  private:
   const DriveMap& drives_;
   std::function<void()> idle_;
-  Status last_status_;
 };
 
 }  // namespace tabulon

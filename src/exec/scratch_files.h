@@ -30,8 +30,11 @@ struct Platform {
 };
 
 // Writes `lines` into the scratch batch file (each ended by CR LF, replacing
-// what it held), closes it and runs it with ExecCmd. A batch file that
-// cannot be written is a failure and nothing is run.
+// what it held), closes it and runs it with ExecCmd, holding the scratch
+// lock. A line holding a control character (which would split or bend the
+// command) is refused: a failure, nothing written and nothing run. So is a
+// batch file that cannot be written. How the run ended is in
+// platform.runner.last().
 Status RunBatch(Platform& platform, std::initializer_list<std::string_view> lines);
 
 // Removes a scratch listing before the command that writes it runs, so
@@ -39,8 +42,8 @@ Status RunBatch(Platform& platform, std::initializer_list<std::string_view> line
 // A listing that is not there is fine.
 void DiscardListing(const DriveMap& drives, const char* listing);
 
-// Quit's clean-up: one batch run deleting the three listings, then the batch
-// file left holding "cd \" (not run).
+// Quit's clean-up, under the scratch lock: one batch run deleting the three
+// listings, then the batch file left holding "cd \" (not run).
 Status CleanUpScratch(Platform& platform);
 
 }  // namespace tabulon

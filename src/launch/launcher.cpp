@@ -4,29 +4,12 @@
 #include "exec/scratch_files.h"
 #include "launch/locator.h"
 #include "listing/compressor.h"
-#include "platform/directory.h"
+#include "listing/exact_short_path.h"
 #include "platform/drives.h"
 #include "platform/short_names.h"
 #include "state/shared_state.h"
 
 namespace tabulon {
-namespace {
-
-// The name as it can stand on a command line: itself, or its short name in
-// `dos_dir` when it holds a blank.
-std::string OneWord(const DriveMap& drives, const std::string& dos_dir, const std::string& name) {
-  if (name.find(' ') == std::string::npos) return name;
-  Result<std::string> host = drives.ToHost(dos_dir);
-  if (host.ok()) {
-    Result<std::vector<DirectoryEntry>> entries = ReadDirectory(host.value());
-    if (entries.ok())
-      for (const DirectoryEntry& e : entries.value())
-        if (e.name == name) return e.short_name;
-  }
-  return WithoutBlanks(name);
-}
-
-}  // namespace
 
 const ViewerButton kExcelButton = {Excel_Check, "FILE_DAT.txt", "Excel not found on C: Drive."};
 const ViewerButton kNetscapeButton = {Netscape_Check, "FILE_DAT.html",
@@ -43,11 +26,20 @@ std::string LaunchCommandLine(const std::string& report) {
 
 Status LaunchCustomApp(Platform& platform, const std::string& report) {
   Shared_State& st = SharedState();
-  const std::string file = OneWord(platform.drives, st.Chosen_Path, st.App_File_Name);
-  st.Current_Dir = st.Chosen_Path;
+  // Without a Custom App the status box's "Select a Custom App first." says it all.
+  if (st.App_File_Name.empty() || st.App_Dir.empty()) return Status::Ok();
+  const std::string app_dos = st.App_Dir + st.App_File_Name;
+  Result<std::string> host = platform.drives.ToHost(app_dos);
+  if (!host.ok()) return Status::Fail(ShowControlCharacters(app_dos) + " cannot be found");
+  st.Current_Dir = st.App_Dir;
   Status s = Compressor(platform);
   if (!s.ok()) return s;
-  st.Launch_Path = st.Current_Dir.substr(0, st.Current_Dir.empty() ? 0 : st.Current_Dir.size() - 1) + file;
+  std::string converted = st.Current_Dir;
+  if (!converted.empty()) converted.pop_back();
+  Result<std::string> exact =
+      ExactShortPath(platform.drives, converted + st.App_File_Name, host.value(), false);
+  if (!exact.ok()) return exact.status();
+  st.Launch_Path = exact.value();
   platform.runner.ExecCmd(LaunchCommandLine(report));
   return Status::Ok();
 }

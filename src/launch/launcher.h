@@ -25,9 +25,13 @@ extern const ViewerButton kIeButton;        // Command5
 std::string LaunchCommandLine(const std::string& report);
 
 // The Custom App buttons' work after their status text: Launch_Path becomes
-// the short form of Chosen_Path followed by App_File_Name, and the Custom
-// App is started on the report. A file name with a blank is put on the
-// command line by its short name, so that it stays one word.
+// the short form of App_Dir followed by App_File_Name, pinned to exactly
+// that file (a name that is not one clean word, such as one with a blank,
+// goes by its short name), and the Custom App is started on the report. It
+// is the program chosen in the Custom App Selection window, whatever
+// directory has been chosen for an inventory since. Starts nothing when no
+// Custom App was chosen; fails, and starts nothing, when it cannot be named
+// exactly.
 Status LaunchCustomApp(Platform& platform, const std::string& report);
 
 }  // namespace tabulon

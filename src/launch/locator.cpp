@@ -3,6 +3,7 @@
 #include <string>
 
 #include "exec/scratch_files.h"
+#include "exec/scratch_lock.h"
 #include "listing/compressor.h"
 #include "listing/folding.h"
 #include "listing/parser.h"
@@ -31,9 +32,12 @@ Status Check(Platform& platform, const char* name) {
 }  // namespace
 
 Status Directory_Loop(Platform& platform) {
+  ScratchLock lock;
+  Status s = lock.Acquire(platform);
+  if (!s.ok()) return s;
   Shared_State& st = SharedState();
   DiscardListing(platform.drives, Search_Listing);
-  Status s = RunBatch(platform, {"dir c:\\" + st.Search_Name + ".exe /s > " + Search_Listing});
+  s = RunBatch(platform, {"dir c:\\" + st.Search_Name + ".exe /s > " + Search_Listing});
   if (!s.ok()) return s;
   LineReader listing;
   std::string last_folded;

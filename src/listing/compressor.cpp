@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "exec/scratch_files.h"
+#include "exec/scratch_lock.h"
 #include "listing/folding.h"
 #include "platform/short_names.h"
 #include "platform/text_file.h"
@@ -63,6 +64,9 @@ void TakeShortName(Platform& platform, Component* c) {
 }  // namespace
 
 Status Compressor(Platform& platform) {
+  ScratchLock lock;
+  Status s = lock.Acquire(platform);
+  if (!s.ok()) return s;
   Shared_State& st = SharedState();
   const std::string path = st.Current_Dir;
   std::string prefix = path.substr(0, 1) + ":\\";
@@ -80,7 +84,7 @@ Status Compressor(Platform& platform) {
     Component& c = parts[k];
     if (c.guessed) {
       std::string pattern = prefix + c.working.substr(0, 6) + "*";
-      Status s = RunBatch(platform, {"dir " + pattern + " > " + Lookup_Listing});
+      s = RunBatch(platform, {"dir " + pattern + " > " + Lookup_Listing});
       if (!s.ok()) return s;
       TakeShortName(platform, &c);
     }

@@ -11,7 +11,8 @@
 
 namespace tabulon {
 
-Result<std::vector<DirectoryEntry>> ReadDirectoryFd(int dirfd, const std::string& shown_path) {
+Result<std::vector<DirectoryEntry>> ReadDirectoryFd(int dirfd, const std::string& shown_path,
+                                                    bool short_names) {
   int own = fcntl(dirfd, F_DUPFD_CLOEXEC, 0);
   if (own < 0) return Status::Fail(ErrnoMessage(shown_path));
   DIR* dir = fdopendir(own);
@@ -40,20 +41,29 @@ Result<std::vector<DirectoryEntry>> ReadDirectoryFd(int dirfd, const std::string
     e.name = name;
     e.type = d->d_type;
     entries.push_back(std::move(e));
-    names.push_back(std::move(name));
+    if (short_names) names.push_back(std::move(name));
   }
   closedir(dir);
+  if (!short_names) return entries;
   std::vector<std::string> shorts = ShortNames(names);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].short_name = std::move(shorts[i]);
   return entries;
 }
 
-Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir) {
+Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir, bool short_names) {
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Status::Fail(ErrnoMessage(dir));
-  Result<std::vector<DirectoryEntry>> r = ReadDirectoryFd(fd, dir);
+  Result<std::vector<DirectoryEntry>> r = ReadDirectoryFd(fd, dir, short_names);
   close(fd);
   return r;
+}
+
+Result<std::string> ShortNameIn(const std::string& dir, const std::string& name) {
+  Result<std::vector<DirectoryEntry>> entries = ReadDirectory(dir);
+  if (!entries.ok()) return entries.status();
+  for (DirectoryEntry& e : entries.value())
+    if (e.name == name) return std::move(e.short_name);
+  return Status::Fail(dir + " holds no entry " + name);
 }
 
 void SortEntries(std::vector<DirectoryEntry>* entries) {

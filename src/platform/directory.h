@@ -15,12 +15,18 @@ struct DirectoryEntry {
 };
 
 // Reads every entry of the open directory `dirfd` except "." and "..", with
-// the short names of the whole directory. The descriptor stays open and
-// owned by the caller. Entries come in no particular order.
-Result<std::vector<DirectoryEntry>> ReadDirectoryFd(int dirfd, const std::string& shown_path);
+// the short names of the whole directory (left empty when `short_names` is
+// false). The descriptor stays open and owned by the caller. Entries come in
+// no particular order.
+Result<std::vector<DirectoryEntry>> ReadDirectoryFd(int dirfd, const std::string& shown_path,
+                                                    bool short_names = true);
 
 // The same for the directory at host path `dir`.
-Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir);
+Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir, bool short_names = true);
+
+// The short name of the entry `name` of host directory `dir`; a failure when
+// the directory cannot be read or holds no entry of that exact name.
+Result<std::string> ShortNameIn(const std::string& dir, const std::string& name);
 
 // Sorts entries the way listings and list controls show them: by long name
 // without regard to the case of A-Z, then by bytes.

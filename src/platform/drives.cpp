@@ -90,17 +90,20 @@ Result<std::string> DriveMap::Root(char letter) const {
 std::string FindComponent(const std::string& dir, std::string_view component) {
   std::string comp(component);
   if (comp.find('/') == std::string::npos && Exists(Join(dir, comp))) return comp;
-  Result<std::vector<DirectoryEntry>> read = ReadDirectory(dir);
+  // Short names are worked out only when no long name matches.
+  Result<std::vector<DirectoryEntry>> read = ReadDirectory(dir, false);
   if (!read.ok()) return std::string();
-  std::vector<DirectoryEntry> entries = std::move(read.value());
-  std::sort(entries.begin(), entries.end(),
-            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-  for (const DirectoryEntry& e : entries)
-    if (EqualNoCase(e.name, comp)) return e.name;
-  for (const DirectoryEntry& e : entries)
+  const std::string* first = nullptr;
+  for (const DirectoryEntry& e : read.value())
+    if (EqualNoCase(e.name, comp) && (!first || e.name < *first)) first = &e.name;
+  if (first) return *first;
+  // A plain 8.3 short name is its entry's own long name, matched above; only
+  // numbered ones (with a "~", at most 12 characters) are left to look for.
+  if (comp.size() > 12 || comp.find('~') == std::string::npos) return std::string();
+  read = ReadDirectory(dir);
+  if (!read.ok()) return std::string();
+  for (const DirectoryEntry& e : read.value())
     if (EqualNoCase(e.short_name, comp)) return e.name;
-  for (const DirectoryEntry& e : entries)
-    if (EqualNoCase(WithoutBlanks(e.name), comp)) return e.name;
   return std::string();
 }
 

@@ -40,8 +40,7 @@ class DriveMap {
   // Resolves a DOS path ("c:\Program Files\x.txt", "C:\PROGRA~1\X.TXT") to a
   // host path. Each component is found in its directory by its exact name,
   // else by a name equal without regard to the case of A-Z (the first in byte
-  // order), else by its short name, else by a name equal once its blanks are
-  // removed (the folded form that command lines carry). "." and ".." work as
+  // order), else by its short name. "." and ".." work as
   // usual and never climb above the drive's root. A missing last component
   // is kept as given; a missing directory on the way is a failure.
   Result<std::string> ToHost(std::string_view dos_path) const;

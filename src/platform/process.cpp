@@ -1,14 +1,17 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 extern char** environ;
 
@@ -35,7 +38,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return p;
 }
 
-Status Spawn(const SpawnRequest& request, bool detach, pid_t* pid) {
+Status Spawn(const SpawnRequest& request, bool detach, int error_fd, pid_t* pid) {
   std::vector<std::string> argv_s;
   argv_s.push_back(request.program);
   argv_s.insert(argv_s.end(), request.args.begin(), request.args.end());
@@ -52,7 +55,10 @@ Status Spawn(const SpawnRequest& request, bool detach, pid_t* pid) {
   }
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (error_fd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, error_fd, 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   sigset_t none, all;
   sigemptyset(&none);
   sigfillset(&all);
@@ -68,35 +74,94 @@ Status Spawn(const SpawnRequest& request, bool detach, pid_t* pid) {
   return Status::Ok();
 }
 
+// Keeps the last kErrorTailBytes read from a child's standard error.
+class ErrorTail {
+ public:
+  explicit ErrorTail(int fd) : fd_(fd) {}
+  ~ErrorTail() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool open() const { return fd_ >= 0; }
+  // Waits up to `ms` for output and reads what there is; closes at its end.
+  void Read(int ms) {
+    if (fd_ < 0) return;
+    struct pollfd p = {fd_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return;
+    char buf[4096];
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {
+      close(fd_);
+      fd_ = -1;
+      return;
+    }
+    std::string_view got(buf, static_cast<size_t>(n));
+    for (char c : got)
+      if (c == '\n') ++lines_;
+    if (head_.size() < kErrorTailBytes)
+      head_.append(got.substr(0, std::min(got.size(), kErrorTailBytes - head_.size())));
+    tail_.append(got);
+    if (tail_.size() > 2 * kErrorTailBytes) tail_.erase(0, tail_.size() - kErrorTailBytes);
+  }
+  void Take(ExitInfo* exit) {
+    if (tail_.size() > kErrorTailBytes) tail_.erase(0, tail_.size() - kErrorTailBytes);
+    if (!tail_.empty() && tail_.back() != '\n') ++lines_;
+    exit->error_head = std::move(head_);
+    exit->error_tail = std::move(tail_);
+    exit->error_lines = lines_;
+  }
+
+ private:
+  int fd_;
+  std::string head_, tail_;
+  long lines_ = 0;
+};
+
 }  // namespace
 
 Status SpawnAndWait(const SpawnRequest& request, const std::function<void()>& idle,
-                    int* exit_code) {
+                    ExitInfo* exit) {
+  int pipe_fds[2] = {-1, -1};
+  if (exit && pipe2(pipe_fds, O_CLOEXEC) != 0)
+    return Status::Fail(ErrnoMessage("cannot start " + request.program));
   pid_t pid = 0;
-  Status s = Spawn(request, false, &pid);
+  Status s = Spawn(request, false, pipe_fds[1], &pid);
+  if (pipe_fds[1] >= 0) close(pipe_fds[1]);
+  ErrorTail errors(pipe_fds[0]);
   if (!s.ok()) return s;
   int status = 0;
-  long pause_ns = 1000000;
+  int pause_ms = 1;
   for (;;) {
-    pid_t r = waitpid(pid, &status, idle ? WNOHANG : 0);
+    pid_t r = waitpid(pid, &status, (idle || errors.open()) ? WNOHANG : 0);
     if (r == pid) break;
     if (r < 0) {
       if (errno == EINTR) continue;
       return Status::Fail(ErrnoMessage("cannot wait for " + request.program));
     }
-    idle();
-    struct timespec ts = {0, pause_ns};
-    nanosleep(&ts, nullptr);
-    if (pause_ns < 20000000) pause_ns *= 2;
+    if (idle) idle();
+    if (errors.open()) {
+      errors.Read(pause_ms);
+    } else {
+      struct timespec ts = {0, pause_ms * 1000000L};
+      nanosleep(&ts, nullptr);
+    }
+    if (pause_ms < 20) pause_ms *= 2;
   }
-  if (exit_code)
-    *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (exit) {
+    // Whatever the child wrote before it ended is in the pipe; a program it
+    // left behind may still hold the pipe open, so read only what is there.
+    fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
+    for (int i = 0; i < 64 && errors.open(); ++i) errors.Read(0);
+    exit->signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    exit->code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + exit->signal;
+    errors.Take(exit);
+  }
   return Status::Ok();
 }
 
 Status SpawnDetached(const SpawnRequest& request) {
   pid_t pid = 0;
-  return Spawn(request, true, &pid);
+  return Spawn(request, true, -1, &pid);
 }
 
 }  // namespace tabulon

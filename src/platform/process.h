@@ -18,12 +18,24 @@ struct SpawnRequest {
   std::vector<std::pair<std::string, std::string>> env;    // variables to set
 };
 
+// How a waited-for program ended.
+struct ExitInfo {
+  int code = 0;            // its exit status, or 128 + the signal that ended it
+  int signal = 0;          // the signal that ended it, 0 when it exited
+  std::string error_head;  // the first kErrorTailBytes of its standard error
+  std::string error_tail;  // the last kErrorTailBytes of it (all of it when short)
+  long error_lines = 0;    // how many lines it wrote there
+};
+
+inline constexpr size_t kErrorTailBytes = 4096;
+
 // Starts the program and waits until it has ended. While it waits, `idle`
 // (when set) is called every few milliseconds. A program that cannot be
-// started is a failure and returns at once. *exit_code (when given) gets the
-// exit status, or 128 + signal.
+// started is a failure and returns at once. *exit (when given) gets how it
+// ended; its standard error then goes into a pipe whose first and last few
+// kilobytes are kept, instead of /dev/null.
 Status SpawnAndWait(const SpawnRequest& request, const std::function<void()>& idle,
-                    int* exit_code);
+                    ExitInfo* exit);
 
 // Starts the program in a session of its own and does not wait for it.
 Status SpawnDetached(const SpawnRequest& request);

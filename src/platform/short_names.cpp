@@ -68,6 +68,23 @@ std::string WithoutBlanks(std::string_view text) {
   return out;
 }
 
+bool HasControlCharacter(std::string_view text) {
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) return true;
+  }
+  return false;
+}
+
+std::string ShowControlCharacters(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) c = '?';
+  }
+  return out;
+}
+
 std::string UpperAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = Up(c);
@@ -119,8 +136,16 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& names) {
   std::sort(order.begin(), order.end(),
             [&](size_t a, size_t b) { return names[a] < names[b]; });
 
+  // Plain 8.3 names keep their own name, unless another entry has the same
+  // name in other capitals: then all of those case twins are numbered, and
+  // the name itself stays reserved so that no numbered name equals it.
+  std::unordered_map<std::string, unsigned> plain_count;
+  for (const std::string& name : names)
+    if (name != "." && name != ".." && IsPlainShortName(name)) ++plain_count[UpperAscii(name)];
+
   std::unordered_set<std::string> taken;
   taken.reserve(names.size() * 2);
+  for (const auto& [upper, count] : plain_count) taken.insert(upper);
   std::vector<size_t> numbered;
   for (size_t i : order) {
     const std::string& name = names[i];
@@ -130,7 +155,7 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& names) {
     }
     if (IsPlainShortName(name)) {
       std::string upper = UpperAscii(name);
-      if (taken.insert(upper).second) {
+      if (plain_count[upper] == 1) {
         result[i] = std::move(upper);
         continue;
       }

@@ -12,6 +12,10 @@ std::string UpperAscii(std::string_view text);
 std::string LowerAscii(std::string_view text);
 // `text` with every blank (" ") removed.
 std::string WithoutBlanks(std::string_view text);
+// True when `text` holds a control character (below 32, or 127).
+bool HasControlCharacter(std::string_view text);
+// `text` with every control character shown as "?".
+std::string ShowControlCharacters(std::string_view text);
 // True when a and b are equal once A-Z and a-z are folded together.
 bool EqualNoCase(std::string_view a, std::string_view b);
 // Orders a before b by their A-Z-folded bytes, then by their bytes.

@@ -1,6 +1,7 @@
 #include "platform/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +12,29 @@
 namespace tabulon {
 namespace {
 constexpr size_t kChunk = 1 << 16;
+
+// Opens `path` for writing from its start without ever writing through a
+// link: a symbolic link or a file with other hard links in its place is
+// removed first, and the file made anew. Sets errno and returns -1 on failure.
+int OpenFresh(const std::string& path) {
+  const int create = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int fd = open(path.c_str(), create, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)) {
+      if (unlink(path.c_str()) != 0) return -1;
+      continue;
+    }
+    fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
+
+}  // namespace
 
 LineReader::~LineReader() { Close(); }
 
@@ -96,7 +119,7 @@ Status FileWriter::Create(const std::string& host_path) {
   Close();
   name_ = host_path;
   status_ = Status::Ok();
-  fd_ = open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  fd_ = OpenFresh(host_path);
   if (fd_ < 0) {
     status_ = Status::Fail(ErrnoMessage("cannot create " + host_path));
     return status_;

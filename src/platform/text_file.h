@@ -50,7 +50,9 @@ class FileWriter {
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
-  // Creates the host file or empties it.
+  // Creates the host file or empties it. Never writes through a link: a
+  // symbolic link (or a hard-linked file) in its place is replaced by a new
+  // file.
   Status Create(const std::string& host_path);
   // Resolves a DOS path through `drives` and creates or empties that file.
   Status CreateDos(const DriveMap& drives, std::string_view dos_path);

@@ -25,7 +25,7 @@ void HtmlReport::WriteHead(FileWriter& out, const std::string& inventory_dir,
   out.WriteLine("<Head>");
   out.WriteLine("<Title> Contents of " + HtmlEscape(inventory_dir));
   out.WriteLine("</Title>");
-  out.WriteLine("<base href=\"" + LinkEscape(Net(conversion_result)) + "\">");
+  out.WriteLine("<base href=\"" + NetLinkEscape(Net(conversion_result)) + "\">");
   out.WriteLine("</Head>");
   out.WriteLine("<Body bgcolor=\"#FFFF77\">");
   out.WriteLine("<Table Border=8 width=100%>");
@@ -68,9 +68,9 @@ void HtmlReport::WriteRow(FileWriter& out, const std::string& index_text) {
   const std::string shown = HtmlEscape(Display_Name(st.Row_Long_Name));
   if (st.Row_Ext == "HTM" || st.Row_Ext == "htm") {
     std::string target = st.Current_Dir.size() > reference_length_
-                             ? Net(st.Current_Dir) + "/" + st.Row_Long_Name
-                             : st.Row_Long_Name;
-    line({"<TD><a href=\"", LinkEscape(target), "\">", shown, "</a></TD>"});
+                             ? NetLinkEscape(Net(st.Current_Dir)) + "/" + LinkEscape(st.Row_Long_Name)
+                             : LinkEscape(st.Row_Long_Name);
+    line({"<TD><a href=\"", target, "\">", shown, "</a></TD>"});
   } else {
     line({"<TD>", shown, "</TD>"});
   }

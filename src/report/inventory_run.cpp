@@ -1,17 +1,26 @@
 #include "report/inventory_run.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
+#include "exec/exec_cmd.h"
 #include "exec/scratch_files.h"
+#include "exec/scratch_lock.h"
 #include "listing/compressor.h"
+#include "listing/exact_short_path.h"
 #include "listing/folding.h"
 #include "listing/parser.h"
 #include "platform/drives.h"
+#include "platform/short_names.h"
 #include "platform/text_file.h"
 #include "report/html_report.h"
 #include "report/inventory_view.h"
+#include "report/report_pair.h"
 #include "report/renderings.h"
 #include "report/text_report.h"
 #include "state/shared_state.h"
@@ -19,67 +28,123 @@
 namespace tabulon {
 namespace {
 
-std::string DropLast(const std::string& text) {
-  return text.empty() ? text : text.substr(0, text.size() - 1);
+constexpr int kWarningNames = 5;
+constexpr const char* kAccessDenied = "Access denied - ";
+
+// The lines of a text, without empty ones.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(ShowControlCharacters(line));
+    pos = end + 1;
+  }
+  return lines;
 }
 
-// A report written under a temporary name and put in place only when it is
-// complete.
-class ReportFile {
- public:
-  ~ReportFile() {
-    writer_.Close();
-    if (!temp_.empty()) unlink(temp_.c_str());
-  }
-  Status Create(const DriveMap& drives, const std::string& dos_path) {
-    Result<std::string> host = drives.ToHost(dos_path);
-    if (!host.ok()) return Status::Fail("cannot create " + dos_path + ": " + host.message());
-    final_ = host.value();
-    temp_ = final_ + ".partial";
-    dos_ = dos_path;
-    Status s = writer_.Create(temp_);
-    if (!s.ok()) {
-      temp_.clear();
-      return Status::Fail(ErrnoMessage("cannot create " + dos_path));
-    }
-    return Status::Ok();
-  }
-  FileWriter& writer() { return writer_; }
-  Status Finish() {
-    Status s = writer_.Close();
-    if (!s.ok()) return Status::Fail("cannot write " + dos_ + ": " + Reason(s.message()));
-    if (rename(temp_.c_str(), final_.c_str()) != 0)
-      return Status::Fail(ErrnoMessage("cannot write " + dos_));
-    temp_.clear();
-    return Status::Ok();
-  }
+// The host directory that a DOS path names, which must be a directory the
+// program can open; a failure says which and why, in the user's words.
+Result<std::string> ReadableDirectory(const DriveMap& drives, const std::string& dos,
+                                      const char* what) {
+  const std::string shown = ShowControlCharacters(dos);
+  if (!IsDosPath(dos))
+    return Status::Fail(std::string(what) + " " + shown +
+                        " is not a full DOS path (a drive letter, a colon and a backslash)");
+  Result<std::string> host = drives.ToHost(dos);
+  if (!host.ok()) return Status::Fail(std::string(what) + " " + shown + " does not exist");
+  struct stat st;
+  if (stat(host.value().c_str(), &st) != 0)
+    return Status::Fail(ErrnoMessage(std::string(what) + " " + shown));
+  if (!S_ISDIR(st.st_mode))
+    return Status::Fail(std::string(what) + " " + shown + " is not a directory");
+  int fd = open(host.value().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Status::Fail(ErrnoMessage(std::string(what) + " " + shown + " cannot be read"));
+  close(fd);
+  return host;
+}
 
- private:
-  static std::string Reason(const std::string& message) {
-    size_t colon = message.rfind(": ");
-    return colon == std::string::npos ? message : message.substr(colon + 2);
+// The short form of a directory for command lines: the conversion of `dos`
+// (its long form, trailing backslash) pinned to exactly `host`. One trailing
+// backslash.
+Result<std::string> ShortDirectory(Platform& platform, const std::string& dos,
+                                   const std::string& host) {
+  Shared_State& st = SharedState();
+  st.Current_Dir = dos;
+  Status s = Compressor(platform);
+  if (!s.ok()) return s;
+  Result<std::string> exact = ExactShortPath(platform.drives, st.Current_Dir, host, true);
+  if (!exact.ok())
+    return Status::Fail("no short path names " + ShowControlCharacters(dos) + ": " +
+                        exact.message());
+  return exact;
+}
+
+// What the interpreter's run of the listing means for the inventory: ok, a
+// failure with the interpreter's reason, or (in *warning) the folders that
+// could not be read.
+Status ListingOutcome(const CommandOutcome& run, std::string* warning) {
+  if (!run.start.ok())
+    return Status::Fail("the command interpreter c:\\command.com could not be started: " +
+                        run.start.message());
+  if (run.signal != 0)
+    return Status::Fail("the directory listing was cut short: the command interpreter ended "
+                        "with signal " + std::to_string(run.signal) + " (" +
+                        strsignal(run.signal) + ")");
+  if (run.exit_code == 0) return Status::Ok();
+  if (run.exit_code != 2) {
+    std::vector<std::string> lines = Lines(run.error_tail);
+    std::string reason = lines.empty() ? "exit status " + std::to_string(run.exit_code)
+                                       : lines.back();
+    return Status::Fail("the directory listing failed: " + reason);
   }
-  FileWriter writer_;
-  std::string final_, temp_, dos_;
-};
+  std::vector<std::string> named;
+  for (const std::string& line : Lines(run.error_head))
+    if (line.compare(0, strlen(kAccessDenied), kAccessDenied) == 0 &&
+        static_cast<int>(named.size()) < kWarningNames)
+      named.push_back(line.substr(strlen(kAccessDenied)));
+  long count = std::max<long>(run.error_lines, static_cast<long>(named.size()));
+  std::string text = "The inventory is complete except for " + std::to_string(count) +
+                     (count == 1 ? " folder that" : " folders that") +
+                     " could not be read:";
+  for (const std::string& name : named) text += "\r" + name;
+  if (count > static_cast<long>(named.size()))
+    text += "\rand " + std::to_string(count - static_cast<long>(named.size())) + " more.";
+  *warning = text;
+  return Status::Ok();
+}
 
 }  // namespace
 
 Status InventoryRun(Platform& platform, InventoryView& view, const std::string& program_dir) {
+  ScratchLock lock;
+  Status s = lock.Acquire(platform);
+  if (!s.ok()) return s;
+
   Shared_State& st = SharedState();
-  st.Program_Dir = Normal(program_dir.empty() || program_dir.back() != '\\' ? program_dir + "\\"
-                                                                            : program_dir);
+  const std::string program_dos =
+      program_dir.empty() || program_dir.back() != '\\' ? program_dir + "\\" : program_dir;
+  Result<std::string> program_host =
+      ReadableDirectory(platform.drives, program_dos, "The program directory");
+  if (!program_host.ok()) return program_host.status();
   const std::string long_inventory_dir = st.Inventory_Dir;
+  Result<std::string> inventory_host =
+      ReadableDirectory(platform.drives, long_inventory_dir, "The directory");
+  if (!inventory_host.ok()) return inventory_host.status();
 
-  st.Current_Dir = st.Program_Dir;
-  Status s = Compressor(platform);
-  if (!s.ok()) return s;
-  st.Short_Program_Dir = DropLast(st.Current_Dir);
+  st.Program_Dir = Normal(program_dos);
+  Result<std::string> short_program = ShortDirectory(platform, st.Program_Dir, program_host.value());
+  if (!short_program.ok()) return short_program.status();
+  st.Short_Program_Dir = short_program.value();
 
-  st.Current_Dir = st.Inventory_Dir;
-  s = Compressor(platform);
-  if (!s.ok()) return s;
-  st.Inventory_Dir = DropLast(st.Current_Dir);
+  Result<std::string> short_inventory =
+      ShortDirectory(platform, st.Inventory_Dir, inventory_host.value());
+  if (!short_inventory.ok()) return short_inventory.status();
+  st.Inventory_Dir = short_inventory.value();
+  st.Current_Dir = st.Inventory_Dir + "\\";
   const std::string conversion_result = st.Current_Dir;
   view.PhaseDone("conversions");
 
@@ -88,21 +153,22 @@ Status InventoryRun(Platform& platform, InventoryView& view, const std::string& 
   DiscardListing(platform.drives, Inventory_Listing);
   s = RunBatch(platform, {"dir " + st.Inventory_Dir + "*.* /s > " + Inventory_Listing});
   if (!s.ok()) return s;
+  std::string warning;
+  s = ListingOutcome(platform.runner.last(), &warning);
+  if (!s.ok()) return s;
   view.PhaseDone("listing");
 
   long row_index = 1;
   LineReader listing;
   s = listing.OpenDos(platform.drives, Inventory_Listing);
   if (!s.ok()) return Status::Fail(s.message() + " (the directory listing was not made)");
-  ReportFile text, html;
-  s = text.Create(platform.drives, st.Program_Dir + Text_Report_Name);
-  if (!s.ok()) return s;
-  s = html.Create(platform.drives, st.Program_Dir + Html_Report_Name);
+  ReportPair reports;
+  s = reports.Create(program_host.value(), program_dos, Text_Report_Name, Html_Report_Name);
   if (!s.ok()) return s;
 
   HtmlReport html_report;
-  html_report.WriteHead(html.writer(), st.Inventory_Dir, long_inventory_dir, conversion_result);
-  WriteTextHeader(text.writer());
+  html_report.WriteHead(reports.html(), st.Inventory_Dir, long_inventory_dir, conversion_result);
+  WriteTextHeader(reports.text());
   view.HideNotice();
 
   while (listing.Next(&st.Listing_Line)) {
@@ -110,20 +176,19 @@ Status InventoryRun(Platform& platform, InventoryView& view, const std::string& 
     Parser();
     if (st.Row_Name != No_Row_Sentinel) {
       const std::string index_text = Index_Text(row_index);
-      WriteTextRow(text.writer(), index_text);
-      html_report.WriteRow(html.writer(), index_text);
+      WriteTextRow(reports.text(), index_text);
+      html_report.WriteRow(reports.html(), index_text);
       ++row_index;
-      if (!text.writer().status().ok() || !html.writer().status().ok()) break;
+      if (!reports.text().status().ok() || !reports.html().status().ok()) break;
     }
   }
   if (!listing.status().ok()) return Status::Fail(listing.status().message());
-  html_report.WriteFooter(html.writer());
-  s = text.Finish();
-  if (!s.ok()) return s;
-  s = html.Finish();
+  html_report.WriteFooter(reports.html());
+  s = reports.Commit();
   if (!s.ok()) return s;
   view.PhaseDone("reports");
   view.SetStatus("Activate a Spreadsheet...");
+  if (!warning.empty()) view.Warn(warning);
   return Status::Ok();
 }
 

@@ -16,6 +16,9 @@ class InventoryView {
   virtual void SetStatus(const std::string& text) = 0;
   // Hides the Please Stand By window.
   virtual void HideNotice() = 0;
+  // A run that finished, but not completely (folders that could not be
+  // read): `text` says what is missing. Called after the final status.
+  virtual void Warn(const std::string& text) = 0;
   // Called when a phase of the run ("conversions", "listing", "reports") has
   // ended; the benchmark times them.
   virtual void PhaseDone(std::string_view phase) { (void)phase; }

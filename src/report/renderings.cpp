@@ -32,18 +32,36 @@ std::string HtmlEscape(const std::string& text) {
   return out;
 }
 
-std::string LinkEscape(const std::string& target) {
-  std::string encoded;
-  encoded.reserve(target.size());
-  for (char c : target) {
-    switch (c) {
-      case '%': encoded += "%25"; break;
-      case '#': encoded += "%23"; break;
-      case '?': encoded += "%3F"; break;
-      default: encoded.push_back(c);
+namespace {
+
+// Bytes that stand for themselves in a link's path: the unreserved ones and
+// "/"; with `bar`, also the "|" of a drive ("/c|/docs/").
+bool SafeInPath(unsigned char c, bool bar) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || (bar && c == '|');
+}
+
+std::string PercentEncode(const std::string& text, bool bar) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (SafeInPath(c, bar)) {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
     }
   }
-  return HtmlEscape(encoded);
+  return out;
 }
+
+}  // namespace
+
+std::string LinkEscape(const std::string& target) { return PercentEncode(target, false); }
+
+std::string NetLinkEscape(const std::string& net_path) { return PercentEncode(net_path, true); }
 
 }  // namespace tabulon

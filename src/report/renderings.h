@@ -16,8 +16,13 @@ std::string Date_Text(const DateValue& date);
 // Text for an HTML page: &, <, > and " as character references.
 std::string HtmlEscape(const std::string& text);
 
-// A link target for an HTML attribute: %, # and ? percent-encoded, then
-// HTML-escaped.
+// A file name as a relative link target: every byte but letters, digits,
+// "-", ".", "_", "~" and "/" percent-encoded (":" and "\\" included), so that
+// the target is always a path, never a scheme, a query or markup.
 std::string LinkEscape(const std::string& target);
+
+// The same for a path that Net made from a DOS path, whose drive keeps its
+// "|" ("/c|/docs/").
+std::string NetLinkEscape(const std::string& net_path);
 
 }  // namespace tabulon

@@ -15,6 +15,7 @@ inline constexpr const char* No_Row_Sentinel = "not a row containing file data";
 struct Shared_State {
   std::string Chosen_Path;        // last directory chosen in a directory list
   std::string App_File_Name;      // file name of the chosen Custom App
+  std::string App_Dir;            // its directory, trailing "\"; New leaves it
   std::string Inventory_Dir;      // directory to inventory (later its short form)
   std::string Search_Name;        // base name of the viewer being looked for
   std::string Program_Dir;        // the program's own directory, lower-cased, with "\"

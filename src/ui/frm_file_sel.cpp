@@ -103,6 +103,7 @@ void frmFile_Sel::cmdOK_Click() {
   Shared_State& st = SharedState();
   st.Chosen_Path = ui_.filFiles->directory();
   if (st.Chosen_Path.empty() || st.Chosen_Path.back() != '\\') st.Chosen_Path += '\\';
+  st.App_Dir = st.Chosen_Path;
   st.App_File_Name = ui_.filFiles->SelectedName();
   close();
 }

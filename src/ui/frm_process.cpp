@@ -117,6 +117,8 @@ void frmProcess::SetStatus(const std::string& text) {
 
 void frmProcess::HideNotice() { windows_.HideNotice(); }
 
+void frmProcess::Warn(const std::string& text) { warning_ = text; }
+
 std::string frmProcess::StatusText() const { return Bytes(ui_.Text1_1->toPlainText()); }
 
 void frmProcess::SSTab1_Click() {

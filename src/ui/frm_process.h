@@ -25,6 +25,11 @@ class frmProcess : public QMainWindow, public InventoryView {
   void SetDirectoryBoxes(const std::string& text) override;
   void SetStatus(const std::string& text) override;
   void HideNotice() override;
+  void Warn(const std::string& text) override;
+
+  // What the inventory left to tell the user once the window is shown
+  // (folders that could not be read); empty when nothing.
+  const std::string& warning() const { return warning_; }
 
   // The status box's text.
   std::string StatusText() const;
@@ -40,6 +45,7 @@ class frmProcess : public QMainWindow, public InventoryView {
 
   Windows& windows_;
   Ui::frmProcess ui_;
+  std::string warning_;
 };
 
 }  // namespace tabulon

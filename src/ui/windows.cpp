@@ -76,6 +76,7 @@ frmProcess* Windows::ShowProcess() {
   }
   window->show();
   window->raise();
+  if (!window->warning().empty()) app_.boxes.Show(window->warning(), "", kStyleExclamation);
   return window;
 }
 

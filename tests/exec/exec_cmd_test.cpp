@@ -20,7 +20,7 @@ TEST(ExecCmd, TwoBatchRunsInARowEachSeeTheirOwnListing) {
   ProcessRunner runner(p.drives());
   Platform platform{p.drives(), runner};
   ASSERT_TRUE(RunBatch(platform, {"dir c:\\one\\*.* /s > c:\\tabulon0.dir"}).ok());
-  ASSERT_TRUE(runner.last_status().ok()) << runner.last_status().message();
+  ASSERT_TRUE(runner.last().start.ok()) << runner.last().start.message();
   EXPECT_NE(ReadFile(p.c("tabulon0.dir")).find("a.txt"), std::string::npos);
   ASSERT_TRUE(RunBatch(platform, {"dir c:\\two\\*.* /s > c:\\tabulon0.dir"}).ok());
   std::string second = ReadFile(p.c("tabulon0.dir"));
@@ -36,13 +36,13 @@ TEST(ExecCmd, AProgramThatCannotBeStartedReturnsAtOnce) {
   ProcessRunner runner(p.drives());
   Platform platform{p.drives(), runner};
   ASSERT_TRUE(RunBatch(platform, {"dir c:\\*.* /s > c:\\tabulon0.dir"}).ok());
-  EXPECT_FALSE(runner.last_status().ok());
+  EXPECT_FALSE(runner.last().start.ok());
   EXPECT_EQ(ReadFile(p.c("tabulon0.dir")), "old listing");
 
   p.File("command.com", "not a program");
   chmod(p.c("command.com").c_str(), 0644);
   runner.ExecCmd(Batch_Command_Line);
-  EXPECT_FALSE(runner.last_status().ok());
+  EXPECT_FALSE(runner.last().start.ok());
   EXPECT_EQ(ReadFile(p.c("tabulon0.dir")), "old listing");
 }
 

@@ -41,7 +41,7 @@ TEST(Drives, DosToHostTable) {
       {"C:\\PROGRA~1\\TOOLS\\README~1.TXT", c + "/Program Files/Tools/Read Me.txt"},
       {"c:\\progra~1\\tools\\", c + "/Program Files/Tools"},
       {"c:\\report~2\\b.txt", c + "/Reports 1997/b.txt"},
-      {"c:\\olddocs1\\c.txt", c + "/old docs 1/c.txt"},
+      {"c:\\olddoc~1\\c.txt", c + "/old docs 1/c.txt"},
       {"c:\\Program Files\\..\\Reports 1996\\.\\a.txt", c + "/Reports 1996/a.txt"},
       {"c:\\..\\..\\tabulon0.dir", c + "/tabulon0.dir"},
       {"c:\\new file.txt", c + "/new file.txt"},
@@ -51,7 +51,9 @@ TEST(Drives, DosToHostTable) {
     ASSERT_TRUE(host.ok()) << cs.dos << ": " << host.message();
     EXPECT_EQ(host.value(), cs.host) << cs.dos;
   }
-  for (const char* bad : {"q:\\x", "c:\\missing\\x.txt", "", "c", "c:\\a/b\\c"}) {
+  // A name with its blanks squeezed out names nothing: only long and short names do.
+  for (const char* bad : {"q:\\x", "c:\\missing\\x.txt", "", "c", "c:\\a/b\\c",
+                          "c:\\olddocs1\\c.txt"}) {
     EXPECT_FALSE(p.drives().ToHost(bad).ok()) << bad;
   }
 }
@@ -62,7 +64,9 @@ TEST(Drives, ExactNameBeatsCaseInsensitiveMatch) {
   p.File("README.TXT", "upper");
   EXPECT_EQ(p.drives().ToHost("c:\\README.TXT").value(), p.c("README.TXT"));
   EXPECT_EQ(p.drives().ToHost("c:\\Readme.Txt").value(), p.c("README.TXT"));  // first in byte order
-  EXPECT_EQ(p.drives().ToHost("c:\\README~1.TXT").value(), p.c("readme.txt"));
+  // Case twins are both numbered, in byte order.
+  EXPECT_EQ(p.drives().ToHost("c:\\README~1.TXT").value(), p.c("README.TXT"));
+  EXPECT_EQ(p.drives().ToHost("c:\\readme~2.txt").value(), p.c("readme.txt"));
 }
 
 TEST(Drives, HostToDos) {

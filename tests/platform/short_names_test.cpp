@@ -25,8 +25,12 @@ TEST(ShortNames, Table) {
       {{"..."}, {"_~1"}},
       {{"trailing."}, {"TRAILI~1"}},
       {{"\xc3\xa9t\xc3\xa9.doc"}, {"__T__~1.DOC"}},
-      // Linux names that differ only in case: the first in byte order keeps the plain name.
-      {{"readme.txt", "README.TXT"}, {"README~1.TXT", "README.TXT"}},
+      // Linux names that differ only in case are all numbered, in byte order,
+      // and none of them takes a name equal to a twin's long name.
+      {{"readme.txt", "README.TXT"}, {"README~2.TXT", "README~1.TXT"}},
+      {{"Docs", "docs"}, {"DOCS~1", "DOCS~2"}},
+      {{"docs", "Docs", "DOCS~1"}, {"DOCS~3", "DOCS~2", "DOCS~1"}},
+      {{"ab~1", "AB~1", "x"}, {"AB~1~2", "AB~1~1", "X"}},
       // A plain 8.3 name takes its slot before numbered names are given out.
       {{"Program Files", "PROGRA~1"}, {"PROGRA~2", "PROGRA~1"}},
       {{"abcdefgh"}, {"ABCDEFGH"}},

@@ -173,7 +173,8 @@ TEST(InventoryRun, HostileNamesGiveWellFormedReportsWithEveryRow) {
   p.Dir("Tabulon App");
   const std::vector<std::string> names = {"<script>alert(1)<", "a&b.htm", "q\"uote.htm",
                                           "#frag?.htm", "tab\there.htm", "new\nline.htm",
-                                          "100%.htm"};
+                                          "100%.htm", "javascript:alert(1).htm",
+                                          "back\\slash.htm", "\xc3\xa9t\xc3\xa9.htm"};
   for (const std::string& n : names) p.File("bad/" + n);
   RunResult run = Inventory(p, "c:\\bad\\");
   ASSERT_TRUE(run.status.ok());
@@ -181,11 +182,16 @@ TEST(InventoryRun, HostileNamesGiveWellFormedReportsWithEveryRow) {
   EXPECT_EQ(ReadLines(p.c("Tabulon App/FILE_DAT.html")).size(), 19 + 10 * names.size() + 3);
   EXPECT_EQ(run.html.find("<script>"), std::string::npos);
   EXPECT_NE(run.html.find("&lt;script&gt;alert(1)&lt;"), std::string::npos);
-  EXPECT_NE(run.html.find("<a href=\"a&amp;b.htm\">a&amp;b.htm</a>"), std::string::npos);
-  EXPECT_NE(run.html.find("<a href=\"q&quot;uote.htm\">q&quot;uote.htm</a>"), std::string::npos);
+  EXPECT_NE(run.html.find("<a href=\"a%26b.htm\">a&amp;b.htm</a>"), std::string::npos);
+  EXPECT_NE(run.html.find("<a href=\"q%22uote.htm\">q&quot;uote.htm</a>"), std::string::npos);
   EXPECT_NE(run.html.find("<a href=\"%23frag%3F.htm\">#frag?.htm</a>"), std::string::npos);
   EXPECT_NE(run.html.find("<a href=\"tab%3Fhere.htm\">tab?here.htm</a>"), std::string::npos);
   EXPECT_NE(run.html.find("<a href=\"100%25.htm\">100%.htm</a>"), std::string::npos);
+  // Link targets are always paths: no scheme, no backslash, no raw byte over 127.
+  EXPECT_EQ(run.html.find("href=\"javascript:"), std::string::npos);
+  EXPECT_NE(run.html.find("<a href=\"javascript%3Aalert%281%29.htm\">"), std::string::npos);
+  EXPECT_NE(run.html.find("<a href=\"back%5Cslash.htm\">"), std::string::npos);
+  EXPECT_NE(run.html.find("<a href=\"%C3%A9t%C3%A9.htm\">"), std::string::npos);
 }
 
 TEST(InventoryRun, FailuresNameTheFileAndKeepEarlierReports) {
@@ -208,7 +214,8 @@ TEST(InventoryRun, FailuresNameTheFileAndKeepEarlierReports) {
   ASSERT_EQ(unlink(p.c("command.com").c_str()), 0);
   run = Inventory(p, "c:\\Inventory Data\\");
   EXPECT_FALSE(run.status.ok());
-  EXPECT_NE(run.status.message().find("c:\\tabulon0.dir"), std::string::npos) << run.status.message();
+  EXPECT_NE(run.status.message().find("c:\\command.com could not be started"), std::string::npos)
+      << run.status.message();
   EXPECT_EQ(ReadFile(p.c("Tabulon App/FILE_DAT.html")), good);
 }
 

@@ -8,12 +8,13 @@
 namespace tabulon::testing {
 
 // Records what the inventory run shows, in order ("boxes: ...",
-// "status: ...", "hide notice").
+// "status: ...", "hide notice", "warning: ...").
 class RecordingView : public InventoryView {
  public:
   void SetDirectoryBoxes(const std::string& text) override { events.push_back("boxes: " + text); }
   void SetStatus(const std::string& text) override { events.push_back("status: " + text); }
   void HideNotice() override { events.push_back("hide notice"); }
+  void Warn(const std::string& text) override { events.push_back("warning: " + text); }
   std::vector<std::string> events;
 };
 

@@ -110,7 +110,10 @@ void RecordingRunner::ExecCmd(const std::string& cmdline) {
   commands.push_back(cmdline);
   Result<std::string> batch = drives_.ToHost(Scratch_Batch);
   batches.push_back(batch.ok() ? ReadFile(batch.value()) : std::string());
-  if (forward_) real_.ExecCmd(cmdline);
+  if (forward_) {
+    real_.ExecCmd(cmdline);
+    last_ = real_.last();
+  }
 }
 
 }  // namespace tabulon::testing

@@ -59,6 +59,7 @@ class RecordingRunner : public CommandRunner {
   void ExecCmd(const std::string& cmdline) override;
   // Called while a forwarded command runs.
   void set_idle(std::function<void()> idle) { real_.set_idle(std::move(idle)); }
+  void Idle() override { real_.Idle(); }
   std::vector<std::string> commands;
   std::vector<std::string> batches;
 

@@ -109,15 +109,16 @@ TEST_F(Launch, CustomAppBeforeAndAfterAChoice) {
   App("My Tools/Report Viewer/show.exe");
   App("My Tools/Report Viewer/my viewer.exe");
   frmProcess* p = Inventory();
+  const size_t before = runner.commands.size();
   Click(p, "Command7");  // TEXT before any choice: nothing starts
   EXPECT_EQ(p->StatusText(), "Select a Custom App first.");
-  EXPECT_EQ(runner.commands.back(), "c:\\command.com /c c:\\data\\ c:\\tabulo~1\\FILE_DAT.txt");
+  EXPECT_EQ(runner.commands.size(), before);
 
   ChooseApp(p, "c:\\My Tools\\Report Viewer", "show.exe");
   Click(p, "Command8");
   EXPECT_EQ(p->StatusText(), "Select a Custom App first.");
   EXPECT_EQ(runner.commands.back(),
-            "c:\\command.com /c c:\\mytools\\report~1\\show.exe c:\\tabulo~1\\FILE_DAT.html");
+            "c:\\command.com /c c:\\mytool~1\\report~1\\show.exe c:\\tabulo~1\\FILE_DAT.html");
   std::vector<std::string> calls = AppCalls(1);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0], prefix.c("Tabulon App/FILE_DAT.html"));
@@ -126,7 +127,7 @@ TEST_F(Launch, CustomAppBeforeAndAfterAChoice) {
   ChooseApp(p, "c:\\My Tools\\Report Viewer", "my viewer.exe");
   Click(p, "Command7");
   EXPECT_EQ(runner.commands.back(),
-            "c:\\command.com /c c:\\mytools\\report~1\\MYVIEW~1.EXE c:\\tabulo~1\\FILE_DAT.txt");
+            "c:\\command.com /c c:\\mytool~1\\report~1\\myview~1.exe c:\\tabulo~1\\FILE_DAT.txt");
   EXPECT_EQ(AppCalls(2).size(), 2u);
   EXPECT_EQ(prefix.ViewerCalls(0).size(), 0u);
 }
