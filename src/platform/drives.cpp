@@ -141,6 +141,10 @@ Result<std::string> DriveMap::ToHost(std::string_view dos_path) const {
       found = parts[i];
     }
     host = Join(host, found);
+    if (host.size() >= PATH_MAX)
+      return Status::Fail("path too long: " + std::string(dos_path) +
+                          " (a host path holds at most " + std::to_string(PATH_MAX - 1) +
+                          " bytes)");
   }
   return host;
 }

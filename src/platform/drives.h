@@ -42,7 +42,8 @@ class DriveMap {
   // else by a name equal without regard to the case of A-Z (the first in byte
   // order), else by its short name. "." and ".." work as
   // usual and never climb above the drive's root. A missing last component
-  // is kept as given; a missing directory on the way is a failure.
+  // is kept as given; a missing directory on the way is a failure, and so is
+  // a host path of PATH_MAX bytes or more ("path too long").
   Result<std::string> ToHost(std::string_view dos_path) const;
 
   // The DOS path of a host path: the drive whose fully resolved root is the

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -55,8 +56,12 @@ Result<std::string> ReadableDirectory(const DriveMap& drives, const std::string&
     return Status::Fail(std::string(what) + " " + shown +
                         " is not a full DOS path (a drive letter, a colon and a backslash)");
   Result<std::string> host = drives.ToHost(dos);
-  if (!host.ok()) return Status::Fail(std::string(what) + " " + shown + " does not exist");
   struct stat st;
+  if (!host.ok() && host.message().find("too long") != std::string::npos)
+    return Status::Fail(std::string(what) + " " + shown + " is too long a path for the system (" +
+                        host.message() + ")");
+  if (!host.ok() || (stat(host.value().c_str(), &st) != 0 && errno == ENOENT))
+    return Status::Fail(std::string(what) + " " + shown + " does not exist");
   if (stat(host.value().c_str(), &st) != 0)
     return Status::Fail(ErrnoMessage(std::string(what) + " " + shown));
   if (!S_ISDIR(st.st_mode))

@@ -1,0 +1,279 @@
+// The inventory lists exactly the directory that was chosen, or fails with a
+// message; no name ever becomes a command, and no run mixes with another.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <functional>
+
+#include "exec/scratch_files.h"
+#include "exec/scratch_lock.h"
+#include "report/inventory_run.h"
+#include "state/shared_state.h"
+#include "support/recording_view.h"
+#include "support/temp_prefix.h"
+
+namespace tabulon {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFile;
+using testing::RecordingRunner;
+using testing::RecordingView;
+using testing::TempPrefix;
+
+struct RunOutcome {
+  Status status;
+  RecordingView view;
+  std::vector<std::string> batches;
+  std::string text;
+};
+
+RunOutcome Inventory(const TempPrefix& p, const std::string& dir,
+              const std::string& program_dir = "c:\\Tabulon App",
+              std::function<void()> idle = nullptr) {
+  RunOutcome run;
+  SharedState().Reset();
+  SharedState().Inventory_Dir = dir;
+  SharedState().Chosen_Path = dir;
+  RecordingRunner runner(p.drives(), true);
+  if (idle) runner.set_idle(idle);
+  Platform platform{p.drives(), runner};
+  run.status = InventoryRun(platform, run.view, program_dir);
+  run.batches = runner.batches;
+  run.text = ReadFile(p.c("Tabulon App/FILE_DAT.txt"));
+  return run;
+}
+
+void Executable(const std::string& path, const std::string& marker) {
+  std::string script = "#!/bin/sh\ntouch '" + marker + "'\n";
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  close(fd);
+}
+
+TEST(InventoryTrust, HostileChosenDirectoriesListExactlyThemselvesOrFail) {
+  TempPrefix p;
+  p.Dir("Tabulon App");
+  // Each case: the chosen directory (relative to drive C) holds "right.txt"; a
+  // sibling that a careless conversion would reach holds "wrong.txt".
+  struct Case {
+    std::string chosen;   // relative to drive C; "" when `dos` says it all
+    std::string sibling;  // a neighbour that must not be listed, or ""
+    std::string dos;      // the DOS path chosen, when not c:\ + chosen + "\"
+    const char* failure;  // a part of the failure message, or nullptr: must succeed
+  };
+  const std::string deep = [] {
+    std::string d = "deep";
+    for (int i = 0; i < 30; ++i) d += "/level number " + std::to_string(i);
+    return d;
+  }();
+  const Case cases[] = {
+      {"twins/Docs", "twins/docs", "", nullptr},
+      {"twins2/docs", "twins2/Docs", "", nullptr},
+      {"years/reports 1998", "years/Reports 1998", "", nullptr},
+      {"squeeze/old docs", "squeeze/olddocs", "", nullptr},
+      {"squeeze/a b", "squeeze/ab", "", nullptr},
+      {"blanks/   ", "", "", nullptr},
+      {"tab/a\tb", "tab/ab", "", nullptr},
+      {"feed/a\nz:", "feed/az:", "", nullptr},
+      {"quote/say \"hi\" > out", "", "", nullptr},
+      {deep, "", "", nullptr},
+      {"", "", "c:\\missing\\", "does not exist"},
+      {"", "", "c:\\a file.txt\\", "is not a directory"},
+      {"", "", "c:tabulon app\\", "is not a full DOS path"},
+  };
+  p.File("a file.txt", "x");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen + c.dos);
+    std::string dos = c.dos;
+    if (!c.chosen.empty()) {
+      p.File(c.chosen + "/right.txt");
+      if (!c.sibling.empty()) p.File(c.sibling + "/wrong.txt");
+      dos = "c:\\" + c.chosen + "\\";
+      for (char& ch : dos)
+        if (ch == '/') ch = '\\';
+    }
+    RunOutcome run = Inventory(p, dos);
+    for (const std::string& batch : run.batches) {
+      std::string line = batch.substr(0, batch.size() - 2);
+      for (char ch : line) EXPECT_GE(static_cast<unsigned char>(ch), 32) << batch;
+    }
+    if (c.failure) {
+      EXPECT_FALSE(run.status.ok());
+      EXPECT_NE(run.status.message().find(c.failure), std::string::npos) << run.status.message();
+      continue;
+    }
+    ASSERT_TRUE(run.status.ok()) << run.status.message();
+    EXPECT_NE(run.text.find("\tright.txt\t"), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find("wrong.txt"), std::string::npos) << run.text;
+    // Nothing above the chosen directory: right.txt is the only file row.
+    EXPECT_EQ(run.text.find("a file.txt"), std::string::npos);
+  }
+}
+
+TEST(InventoryTrust, ALineFeedInAFolderNameNeverStartsAProgram) {
+  TempPrefix p;
+  p.Dir("Tabulon App");
+  // The batch line once split at the line feed, and its second half
+  // "c:\x\p\*.* /s > ..." started the file named "*.*" below.
+  const std::string marker = p.root() + "/ran";
+  p.File("x/a\nc:/x/p/page.txt");
+  p.Dir("x/p");
+  Executable(p.c("x/p/*.*"), marker);
+  RunOutcome run = Inventory(p, "c:\\x\\a\nc:\\x\\p\\");
+  ASSERT_TRUE(run.status.ok()) << run.status.message();
+  EXPECT_NE(run.text.find("\tpage.txt\t"), std::string::npos);
+  EXPECT_EQ(run.batches.back(), "dir c:\\x\\a_c_~1\\x\\p\\*.* /s > c:\\tabulon0.dir\r\n");
+  usleep(100000);
+  EXPECT_FALSE(FileExists(marker));
+}
+
+TEST(InventoryTrust, ReportsGoIntoTheProgramDirectoryNotItsCaseTwin) {
+  TempPrefix p;
+  p.Dir("Tabulon/Bin");
+  p.Dir("Tabulon/bin");
+  p.File("data/one.txt");
+  RunOutcome run = Inventory(p, "c:\\data\\", "c:\\Tabulon\\Bin");
+  ASSERT_TRUE(run.status.ok()) << run.status.message();
+  EXPECT_TRUE(FileExists(p.c("Tabulon/Bin/FILE_DAT.txt")));
+  EXPECT_TRUE(FileExists(p.c("Tabulon/Bin/FILE_DAT.html")));
+  EXPECT_FALSE(FileExists(p.c("Tabulon/bin/FILE_DAT.txt")));
+  EXPECT_EQ(SharedState().Program_Dir, "c:\\tabulon\\bin\\");
+  EXPECT_EQ(SharedState().Short_Program_Dir, "c:\\tabulon\\bin~1\\");
+}
+
+TEST(InventoryTrust, PathsTooLongForTheSystemFailWithAMessage) {
+  TempPrefix p;
+  p.Dir("Tabulon App");
+  int fd = open(p.c().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  std::string dos = "c:";
+  const std::string name(200, 'n');
+  for (int i = 0; i < 25; ++i) {  // about 5,000 bytes
+    ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+    int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+    dos += "\\" + name;
+  }
+  close(fd);
+  RunOutcome run = Inventory(p, dos + "\\");
+  EXPECT_FALSE(run.status.ok());
+  EXPECT_NE(run.status.message().find("too long"), std::string::npos) << run.status.message();
+}
+
+TEST(InventoryTrust, FailedListingsAreFailuresAndUnreadableFoldersAWarning) {
+  TempPrefix p;
+  p.Dir("Tabulon App");
+  p.File("tree/a.txt");
+  p.File("tree/locked/b.txt");
+  p.File("tree/locked2/c.txt");
+  ASSERT_TRUE(Inventory(p, "c:\\tree\\").status.ok());
+  const std::string good = ReadFile(p.c("Tabulon App/FILE_DAT.txt"));
+
+  if (geteuid() != 0) {  // root reads every folder
+    chmod(p.c("tree/locked").c_str(), 0);
+    chmod(p.c("tree/locked2").c_str(), 0);
+    RunOutcome run = Inventory(p, "c:\\tree\\");
+    chmod(p.c("tree/locked").c_str(), 0755);
+    chmod(p.c("tree/locked2").c_str(), 0755);
+    ASSERT_TRUE(run.status.ok()) << run.status.message();
+    ASSERT_FALSE(run.view.events.empty());
+    EXPECT_EQ(run.view.events.back(),
+              "warning: The inventory is complete except for 2 folders that could not be "
+              "read:\rC:\\TREE\\LOCKED\rC:\\TREE\\LOCKED2");
+  }
+
+  // An interpreter that fails or dies: the reason, and the earlier reports stay.
+  const std::string interpreter = p.root() + "/failing-interpreter";
+  std::ofstream(interpreter) << "#!/bin/sh\nprintf '%s\\n' 'cannot write c:\\tabulon0.dir: No "
+                                "space left on device' >&2\nexit 1\n";
+  chmod(interpreter.c_str(), 0755);
+  unlink(p.c("command.com").c_str());
+  ASSERT_EQ(symlink(interpreter.c_str(), p.c("command.com").c_str()), 0);
+  RunOutcome run = Inventory(p, "c:\\tree\\");
+  EXPECT_FALSE(run.status.ok());
+  EXPECT_EQ(run.status.message(),
+            "the directory listing failed: cannot write c:\\tabulon0.dir: No space left on device");
+  EXPECT_EQ(ReadFile(p.c("Tabulon App/FILE_DAT.txt")), good);
+
+  // A complete listing but for seven folders that could not be read.
+  std::ofstream(interpreter) << "#!/bin/sh\n'" << TABULON_TEST_BIN_DIR
+                             << "/tabulon-interpreter' \"$@\" || exit $?\n"
+                                "for n in 1 2 3 4 5 6 7; do echo \"Access denied - C:/TREE/N$n\" >&2; "
+                                "done\nexit 2\n";
+  run = Inventory(p, "c:\\tree\\");
+  ASSERT_TRUE(run.status.ok()) << run.status.message();
+  EXPECT_EQ(run.view.events.back(),
+            "warning: The inventory is complete except for 7 folders that could not be read:"
+            "\rC:/TREE/N1\rC:/TREE/N2\rC:/TREE/N3\rC:/TREE/N4\rC:/TREE/N5\rand 2 more.");
+  EXPECT_NE(ReadFile(p.c("Tabulon App/FILE_DAT.txt")).find("\ta.txt\t"), std::string::npos);
+
+  std::ofstream(interpreter) << "#!/bin/sh\necho 'row' > \"$TABULON_PREFIX/drive_c/tabulon0.dir\"\n"
+                                "kill -SEGV $$\n";
+  run = Inventory(p, "c:\\tree\\");
+  EXPECT_FALSE(run.status.ok());
+  EXPECT_NE(run.status.message().find("signal 11"), std::string::npos) << run.status.message();
+  EXPECT_EQ(ReadFile(p.c("Tabulon App/FILE_DAT.txt")), good);
+}
+
+TEST(InventoryTrust, BothReportsStayTheEarlierOnesWhenOneCannotBeReplaced) {
+  TempPrefix p;
+  p.Dir("Tabulon App");
+  p.File("tree/a.txt");
+  ASSERT_TRUE(Inventory(p, "c:\\tree\\").status.ok());
+  const std::string good_text = ReadFile(p.c("Tabulon App/FILE_DAT.txt"));
+  p.File("tree/b.txt");
+  // FILE_DAT.html cannot be replaced: a directory holding a file stands there.
+  ASSERT_EQ(rename(p.c("Tabulon App/FILE_DAT.html").c_str(), p.c("old.html").c_str()), 0);
+  p.File("Tabulon App/FILE_DAT.html/keep");
+  RunOutcome run = Inventory(p, "c:\\tree\\");
+  EXPECT_FALSE(run.status.ok());
+  EXPECT_NE(run.status.message().find("FILE_DAT.html"), std::string::npos) << run.status.message();
+  EXPECT_EQ(ReadFile(p.c("Tabulon App/FILE_DAT.txt")), good_text);
+  EXPECT_FALSE(FileExists(p.c("Tabulon App/FILE_DAT.txt.partial")));
+}
+
+TEST(InventoryTrust, ScratchAndReportFilesAreNeverWrittenThroughALink) {
+  TempPrefix p;
+  p.Dir("Tabulon App");
+  p.File("tree/a.txt");
+  const std::string victim = p.root() + "/victim";
+  std::ofstream(victim) << "precious";
+  for (const char* name : {"tabulon_.bat", "tabulon0.dir", "tabulon2.dir", "Tabulon App/FILE_DAT.txt",
+                           "Tabulon App/FILE_DAT.html.partial"})
+    ASSERT_EQ(symlink(victim.c_str(), p.c(name).c_str()), 0) << name;
+  // The program directory's conversion looks up "Tabulon App" through c:\tabulon2.dir.
+  RunOutcome run = Inventory(p, "c:\\tree\\");
+  ASSERT_TRUE(run.status.ok()) << run.status.message();
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_NE(ReadFile(p.c("Tabulon App/FILE_DAT.txt")).find("a.txt"), std::string::npos);
+}
+
+TEST(InventoryTrust, ASecondRunWaitsForTheFirstToReleaseTheLock) {
+  TempPrefix p;
+  p.Dir("Tabulon App");
+  p.File("tree/a.txt");
+  // Another copy of the program holds the lock: this run waits, painting.
+  const std::string lock_path = p.prefix() + "/" + kScratchLockName;
+  int other = open(lock_path.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  int idles = 0;
+  RunOutcome run = Inventory(p, "c:\\tree\\", "c:\\Tabulon App", [&] {
+    if (++idles == 5) close(other);  // the other copy ends
+  });
+  ASSERT_TRUE(run.status.ok()) << run.status.message();
+  EXPECT_GE(idles, 5);
+  EXPECT_NE(run.text.find("\ta.txt\t"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tabulon
