@@ -111,16 +111,27 @@ Status DirList::SetPath(const std::string& dos_path) {
   if (!drives_) return Status::Fail("no drives");
   Result<std::string> host = drives_->ToHost(dos_path);
   if (!host.ok()) return host.status();
-  if (!IsDirectory(host.value())) return Status::Fail(dos_path + " is not a directory");
-  char letter = LowerAscii(dos_path.substr(0, 1))[0];
-  Result<std::string> canonical = Canonical(*drives_, letter, host.value());
+  return SetHostPath(LowerAscii(dos_path.substr(0, 1))[0], host.value());
+}
+
+Status DirList::SetHostPath(char letter, const std::string& host) {
+  if (!IsDirectory(host)) return Status::Fail(ShowControlCharacters(host) + " is not a directory");
+  Result<std::string> canonical = Canonical(*drives_, letter, host);
   if (!canonical.ok()) return canonical.status();
-  Result<std::vector<DirectoryEntry>> probe = ReadDirectory(host.value());
+  // The path the list reports must name this very folder when it is read
+  // back (a name holding a backslash would name another one).
+  Result<std::string> back = drives_->ToHost(canonical.value());
+  struct stat here, there;
+  if (!back.ok() || stat(host.c_str(), &here) != 0 || stat(back.value().c_str(), &there) != 0 ||
+      here.st_dev != there.st_dev || here.st_ino != there.st_ino)
+    return Status::Fail("no DOS path names the folder " + ShowControlCharacters(host) +
+                        " alone (its name holds a backslash)");
+  Result<std::vector<DirectoryEntry>> probe = ReadDirectory(host, false);
   if (!probe.ok()) return probe.status();
   std::string old = path_;
   path_ = canonical.value();
   last_on_drive_[LowerAscii(path_.substr(0, 1))[0]] = path_;
-  Fill(host.value());
+  Fill(back.value());
   if (path_ != old) emit changed();
   return Status::Ok();
 }
@@ -135,23 +146,25 @@ Status DirList::SetDrive(char letter) {
 void DirList::Fill(const std::string& host) {
   clear();
   std::string so_far = path_.substr(0, 3);
+  Result<std::string> root = drives_->Root(path_[0]);
+  std::string host_so_far = root.ok() ? root.value() : host;
   const int depth = static_cast<int>(std::count(path_.begin() + 3, path_.end(), '\\')) +
                     (path_.size() > 3 ? 2 : 1);
   const int step = 10;
   setIconSize(QSize(16 + depth * step, 16));
   QPixmap closed = style()->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16, 16);
   QPixmap open = style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16, 16);
-  auto add = [&](const std::string& text, const std::string& path, int level, bool is_open) {
+  auto add = [&](const std::string& text, const std::string& host_path, int level, bool is_open) {
     QPixmap indented(16 + depth * step, 16);
     indented.fill(Qt::transparent);
     QPainter painter(&indented);
     painter.drawPixmap(level * step, 0, is_open ? open : closed);
     painter.end();
     auto* item = new QListWidgetItem(QIcon(indented), Shown(text), this);
-    item->setData(kPathRole, Raw(path));
+    item->setData(kPathRole, Raw(host_path));
     return item;
   };
-  QListWidgetItem* current = add(so_far, so_far, 0, true);
+  QListWidgetItem* current = add(so_far, host_so_far, 0, true);
   int level = 1;
   size_t pos = 3;
   while (pos < path_.size()) {
@@ -159,24 +172,25 @@ void DirList::Fill(const std::string& host) {
     if (end == std::string::npos) end = path_.size();
     std::string name = path_.substr(pos, end - pos);
     so_far += (so_far.size() > 3 ? "\\" : "") + name;
-    current = add(name, so_far, level++, true);
+    host_so_far += (host_so_far == "/" ? "" : "/") + name;
+    current = add(name, host_so_far, level++, true);
     pos = end + 1;
   }
-  Result<std::vector<DirectoryEntry>> entries = ReadDirectory(host);
+  Result<std::vector<DirectoryEntry>> entries = ReadDirectory(host, false);
   if (entries.ok()) {
     SortEntries(&entries.value());
     for (const DirectoryEntry& e : entries.value()) {
-      std::string child = host + "/" + e.name;
+      std::string child = host + (host == "/" ? "" : "/") + e.name;
       if (e.type == DT_DIR || ((e.type == DT_LNK || e.type == DT_UNKNOWN) && IsDirectory(child)))
-        add(e.name, path_ + (path_.size() > 3 ? "\\" : "") + e.name, level, false);
+        add(e.name, child, level, false);
     }
   }
   setCurrentItem(current);
 }
 
 void DirList::Open(QListWidgetItem* item) {
-  if (!item) return;
-  SetPath(Std(item->data(kPathRole).toByteArray()));
+  if (!item || path_.empty()) return;
+  SetHostPath(path_[0], Std(item->data(kPathRole).toByteArray()));
 }
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {

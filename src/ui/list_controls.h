@@ -52,6 +52,10 @@ class DirList : public QListWidget {
   const std::string& path() const { return path_; }
   // Opens `dos_path`. Fails, and changes nothing, when it cannot be read.
   Status SetPath(const std::string& dos_path);
+  // Opens the host directory `host` on drive `letter`. Fails, and changes
+  // nothing, when it cannot be read or when no DOS path names it alone, so
+  // that path() always reads back as this very folder.
+  Status SetHostPath(char letter, const std::string& host);
   // Opens the directory last open on that drive, else its root.
   Status SetDrive(char letter);
 

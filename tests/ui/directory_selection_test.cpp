@@ -180,5 +180,38 @@ TEST_F(DirectorySelection, ExitEndsAtOnceAndAboutIsOnlyOnce) {
   EXPECT_TRUE(ended);
 }
 
+TEST_F(DirectorySelection, AFolderNameWithALineFeedNeverBecomesACommand) {
+  // Its batch line once split at the line feed, and "c:\x\p\*.* /s ..." started
+  // the program named "*.*".
+  prefix.File("x/a\nc:/x/p/page.txt");
+  prefix.File("x/p/*.*", "#!/bin/sh\ntouch \"" + prefix.root() + "/ran\"\n");
+  chmod(prefix.c("x/p/*.*").c_str(), 0755);
+  frmFile_IO* io = windows->ShowFileIO();
+  ASSERT_TRUE(Find<DirList>(io, "dirDirectory")->SetPath("c:\\x").ok());
+  ASSERT_TRUE(OpenEntry(io, "a\nc:"));
+  ASSERT_TRUE(Find<DirList>(io, "dirDirectory")->SetPath("c:\\x\\a\nc:\\x\\p").ok());
+  EXPECT_EQ(SharedState().Chosen_Path, "c:\\x\\a\nc:\\x\\p");
+  Click(io, "cmdOK");
+  Settle();
+  ASSERT_NE(windows->process(), nullptr) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+  EXPECT_EQ(runner.batches.back(), "dir c:\\x\\a_c_~1\\x\\p\\*.* /s > c:\\tabulon0.dir\r\n");
+  usleep(100000);
+  EXPECT_FALSE(FileExists(prefix.root() + "/ran"));
+}
+
+TEST_F(DirectorySelection, AFolderNoDosPathCanNameIsNotOpened) {
+  // "back\slash" would read back as the folder "slash" inside "back".
+  prefix.Dir("odd/back\\slash");
+  prefix.Dir("odd/back/slash");
+  frmFile_IO* io = windows->ShowFileIO();
+  auto* list = Find<DirList>(io, "dirDirectory");
+  ASSERT_TRUE(list->SetPath("c:\\odd").ok());
+  ASSERT_TRUE(OpenEntry(io, "back\\slash"));
+  EXPECT_EQ(list->path(), "c:\\odd");
+  ASSERT_TRUE(OpenEntry(io, "back"));
+  ASSERT_TRUE(OpenEntry(io, "slash"));
+  EXPECT_EQ(list->path(), "c:\\odd\\back\\slash");
+}
+
 }  // namespace
 }  // namespace tabulon::testing

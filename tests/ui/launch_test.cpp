@@ -132,6 +132,27 @@ TEST_F(Launch, CustomAppBeforeAndAfterAChoice) {
   EXPECT_EQ(prefix.ViewerCalls(0).size(), 0u);
 }
 
+TEST_F(Launch, CustomAppAfterNewIsStillTheProgramThatWasChosen) {
+  App("apps/viewer.exe");
+  // A program of the same name in the next inventory's directory must never start.
+  prefix.File("next/viewer.exe", "#!/bin/sh\ntouch \"" + prefix.root() + "/wrong\"\n");
+  chmod(prefix.c("next/viewer.exe").c_str(), 0755);
+  frmProcess* p = Inventory();
+  ChooseApp(p, "c:\\apps", "viewer.exe");
+  Click(p, "Command9");  // New
+  Settle();
+  InventoryOf("c:\\next");
+  p = windows->process();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(SharedState().Chosen_Path, "c:\\next\\");
+  Click(p, "Command7");
+  EXPECT_EQ(runner.commands.back(),
+            "c:\\command.com /c c:\\apps\\viewer.exe c:\\tabulo~1\\FILE_DAT.txt");
+  EXPECT_EQ(AppCalls(1).size(), 1u);
+  usleep(100000);
+  EXPECT_FALSE(FileExists(prefix.root() + "/wrong"));
+}
+
 TEST_F(Launch, QuitCleansUpAndExitLeavesEverything) {
   frmProcess* p = Inventory();
   ASSERT_TRUE(FileExists(prefix.c("tabulon0.dir")));
