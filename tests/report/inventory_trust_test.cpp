@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -273,6 +274,37 @@ TEST(InventoryTrust, ASecondRunWaitsForTheFirstToReleaseTheLock) {
   ASSERT_TRUE(run.status.ok()) << run.status.message();
   EXPECT_GE(idles, 5);
   EXPECT_NE(run.text.find("\ta.txt\t"), std::string::npos);
+}
+
+TEST(InventoryTrust, TwoProcessesSharingAPrefixEachGetTheirOwnListing) {
+  TempPrefix p;
+  p.Dir("Tabulon App");
+  p.Dir("Other App");
+  for (int i = 0; i < 300; ++i) {
+    p.File("first/f" + std::to_string(i) + ".txt");
+    p.File("second/s" + std::to_string(i) + ".txt");
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int ok = 0;
+    for (int i = 0; i < 5; ++i) {
+      RunOutcome run = Inventory(p, "c:\\second\\", "c:\\Other App");
+      std::string text = ReadFile(p.c("Other App/FILE_DAT.txt"));
+      ok += run.status.ok() && text.find("\ts299.txt\t") != std::string::npos &&
+            text.find("\tf1.txt\t") == std::string::npos;
+    }
+    _exit(ok == 5 ? 0 : 1);
+  }
+  for (int i = 0; i < 5; ++i) {
+    RunOutcome run = Inventory(p, "c:\\first\\");
+    ASSERT_TRUE(run.status.ok()) << run.status.message();
+    EXPECT_NE(run.text.find("\tf299.txt\t"), std::string::npos);
+    EXPECT_EQ(run.text.find("\ts1.txt\t"), std::string::npos);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
