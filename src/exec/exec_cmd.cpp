@@ -28,7 +28,13 @@ void ProcessRunner::ExecCmd(const std::string& cmdline) {
   request.args.assign(words.begin() + 1, words.end());
   request.env.emplace_back("TABULON_PREFIX", drives_.prefix());
   ExitInfo exit;
-  last_.start = SpawnAndWait(request, idle_, &exit);
+  std::function<void()> idle;
+  if (idle_ || waiting_)
+    idle = [this] {
+      if (waiting_) waiting_();
+      if (idle_) idle_();
+    };
+  last_.start = SpawnAndWait(request, idle, &exit);
   if (!last_.start.ok()) return;
   last_.exit_code = exit.code;
   last_.signal = exit.signal;

@@ -39,9 +39,14 @@ class CommandRunner {
   // Lets the windows repaint while the program waits for something other
   // than a child (a lock held by another copy). Does nothing by default.
   virtual void Idle() {}
+  // A function called every few milliseconds while the following commands
+  // run (a caller watching a listing grow); nullptr to stop. Not owned
+  // beyond a copy of the function.
+  virtual void set_waiting(std::function<void()> waiting) { waiting_ = std::move(waiting); }
 
  protected:
   CommandOutcome last_;
+  std::function<void()> waiting_;
 };
 
 // The real runner: splits the command line at blanks (nothing is quoted),

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/text_file.h"
 #include "report/html_report.h"
 #include "report/inventory_view.h"
+#include "report/listing_progress.h"
 #include "report/report_pair.h"
 #include "report/renderings.h"
 #include "report/text_report.h"
@@ -30,6 +32,7 @@ namespace tabulon {
 namespace {
 
 constexpr int kWarningNames = 5;
+constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 constexpr const char* kAccessDenied = "Access denied - ";
 
 // The lines of a text, without empty ones.
@@ -156,11 +159,26 @@ Status InventoryRun(Platform& platform, InventoryView& view, const std::string& 
   view.SetDirectoryBoxes("DIR: " + st.Chosen_Path + st.App_File_Name);
 
   DiscardListing(platform.drives, Inventory_Listing);
+  Result<std::string> listing_host = platform.drives.ToHost(Inventory_Listing);
+  ListingProgress progress(listing_host.ok() ? listing_host.value() : std::string());
+  auto last_shown = std::chrono::steady_clock::now();
+  platform.runner.set_waiting([&] {
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_shown < kProgressInterval) return;
+    last_shown = now;
+    view.ShowProgress(progress.Update());
+  });
   s = RunBatch(platform, {"dir " + st.Inventory_Dir + "*.* /s > " + Inventory_Listing});
+  platform.runner.set_waiting(nullptr);
   if (!s.ok()) return s;
   std::string warning;
   s = ListingOutcome(platform.runner.last(), &warning);
   if (!s.ok()) return s;
+  for (long before = -1; before != progress.rows();) {
+    before = progress.rows();
+    progress.Update();
+  }
+  view.ShowProgress(progress.rows());
   view.PhaseDone("listing");
 
   long row_index = 1;

@@ -1,6 +1,8 @@
 #include "report/inventory_run.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -246,6 +248,18 @@ TEST(HtmlReport, LinkTestLooksAtTheExtensionColumnAsItStands) {
     std::string html = ReadFile(path);
     EXPECT_EQ(html.find("<a href=\"page.htm\">") != std::string::npos, c.link) << c.ext;
   }
+}
+
+TEST(InventoryRun, ProgressEndsAtTheNumberOfEntries) {
+  TempPrefix p;
+  p.Dir("Tabulon App");
+  for (int d = 0; d < 20; ++d)
+    for (int f = 0; f < 100; ++f) p.File("big/d" + std::to_string(d) + "/f" + std::to_string(f));
+  RunResult run = Inventory(p, "c:\\big\\");
+  ASSERT_TRUE(run.status.ok()) << run.status.message();
+  ASSERT_FALSE(run.view.progress.empty());
+  EXPECT_EQ(run.view.progress.back(), 20 * 100 + 20);
+  EXPECT_TRUE(std::is_sorted(run.view.progress.begin(), run.view.progress.end()));
 }
 
 }  // namespace

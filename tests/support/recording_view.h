@@ -15,7 +15,9 @@ class RecordingView : public InventoryView {
   void SetStatus(const std::string& text) override { events.push_back("status: " + text); }
   void HideNotice() override { events.push_back("hide notice"); }
   void Warn(const std::string& text) override { events.push_back("warning: " + text); }
+  void ShowProgress(long entries) override { progress.push_back(entries); }
   std::vector<std::string> events;
+  std::vector<long> progress;  // the listing's entry counts, kept apart from events
 };
 
 }  // namespace tabulon::testing
