@@ -1,9 +1,15 @@
-// Tabulon: prepares the drive prefix and shows the Directory Selection window.
-#include <QApplication>
-#include <QMessageBox>
-#include <clocale>
-#include <string>
+// Tabulon: with a directory on the command line, takes its inventory without
+// windows; without arguments, prepares the drive prefix and shows the
+// Directory Selection window.
+#include <unistd.h>
 
+#include <QApplication>
+#include <clocale>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
 #include "exec/exec_cmd.h"
 #include "platform/drives.h"
 #include "platform/prefix.h"
@@ -12,7 +18,9 @@
 #include "ui/program_icon.h"
 #include "ui/windows.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunWindows(int argc, char** argv) {
   QApplication application(argc, argv);
   std::setlocale(LC_ALL, "");
   QApplication::setQuitOnLastWindowClosed(false);
@@ -20,25 +28,40 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(tabulon::ProgramIcon());
   tabulon::ScreenMessageBoxes boxes;
 
-  tabulon::Result<std::string> dir = tabulon::ExecutableDir();
   tabulon::DriveMap drives(tabulon::DriveMap::DefaultPrefix());
-  tabulon::Status s = dir.ok() ? tabulon::Status::Ok() : dir.status();
-  if (s.ok()) {
-    tabulon::PrefixTools tools;
-    tools.interpreter = dir.value() + "/tabulon-interpreter";
-    tools.viewer = dir.value() + "/tabulon-viewer";
-    s = tabulon::EnsurePrefix(drives.prefix(), tools);
-  }
-  tabulon::Result<std::string> program_dir =
-      s.ok() ? drives.ToDos(dir.value()) : tabulon::Result<std::string>(s);
-  if (!program_dir.ok()) {
-    boxes.Show("Tabulon cannot start:\r" + program_dir.message(), "", tabulon::kStyleExclamation);
+  tabulon::Status s = tabulon::PreparePrefix(drives.prefix());
+  if (!s.ok()) {
+    boxes.Show("Tabulon cannot start:\r" + s.message(), "", tabulon::kStyleExclamation);
     return 1;
   }
   tabulon::ProcessRunner runner(drives);
-  tabulon::AppContext app{drives, runner, boxes, program_dir.value()};
+  tabulon::AppContext app{drives, runner, boxes, tabulon::kProgramDirDos};
   tabulon::Windows windows(app);
   runner.set_idle([&windows] { windows.PaintWhileWaiting(); });
   windows.ShowFileIO();
   return application.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc <= 1) return RunWindows(argc, argv);
+  std::setlocale(LC_ALL, "");
+  tabulon::CommandLine line = tabulon::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case tabulon::CommandLine::Action::kHelp:
+      std::cout << tabulon::HelpText();
+      return 0;
+    case tabulon::CommandLine::Action::kVersion:
+      std::cout << "tabulon " << TABULON_VERSION << "\n";
+      return 0;
+    case tabulon::CommandLine::Action::kUsageError:
+      std::cerr << "tabulon: " << line.error << "\n" << tabulon::UsageLine() << "\n";
+      return 2;
+    case tabulon::CommandLine::Action::kWindows:
+      return RunWindows(argc, argv);
+    case tabulon::CommandLine::Action::kInventory:
+      break;
+  }
+  return tabulon::RunInventoryCommand(line, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
 }

@@ -33,6 +33,21 @@ std::string HomeDir() {
   return "/";
 }
 
+namespace {
+
+// The program directory, made when it is missing (also in a prefix made by
+// an earlier version, which had none).
+Status EnsureProgramDir(const std::string& prefix) {
+  std::string path = prefix + "/" + kProgramDirHost;
+  for (size_t pos = prefix.size() + 1; (pos = path.find('/', pos)) != std::string::npos; ++pos) {
+    Status s = MakeDir(path.substr(0, pos));
+    if (!s.ok()) return s;
+  }
+  return MakeDir(path);
+}
+
+}  // namespace
+
 Status EnsurePrefix(const std::string& prefix, const PrefixTools& tools) {
   const std::string command_com = prefix + "/drive_c/command.com";
   struct stat st;
@@ -44,9 +59,10 @@ Status EnsurePrefix(const std::string& prefix, const PrefixTools& tools) {
         stat(command_com.c_str(), &target) != 0) {
       if (unlink(command_com.c_str()) != 0)
         return Status::Fail(ErrnoMessage("cannot replace " + command_com));
-      return MakeLink(tools.interpreter, command_com);
+      Status s = MakeLink(tools.interpreter, command_com);
+      if (!s.ok()) return s;
     }
-    return Status::Ok();
+    return EnsureProgramDir(prefix);
   }
   for (const std::string& dir :
        {prefix, prefix + "/drive_c", prefix + "/drive_c/viewers", prefix + "/dosdevices"}) {
@@ -65,7 +81,16 @@ Status EnsurePrefix(const std::string& prefix, const PrefixTools& tools) {
     Status s = MakeLink(tools.viewer, prefix + "/drive_c/viewers/" + name);
     if (!s.ok()) return s;
   }
-  return Status::Ok();
+  return EnsureProgramDir(prefix);
+}
+
+Status PreparePrefix(const std::string& prefix) {
+  Result<std::string> dir = ExecutableDir();
+  if (!dir.ok()) return dir.status();
+  PrefixTools tools;
+  tools.interpreter = dir.value() + "/tabulon-interpreter";
+  tools.viewer = dir.value() + "/tabulon-viewer";
+  return EnsurePrefix(prefix, tools);
 }
 
 Result<std::string> ExecutableDir() {

@@ -1,6 +1,7 @@
 #include "report/html_report.h"
 
 #include "listing/folding.h"
+#include "platform/drives.h"
 #include "platform/text_file.h"
 #include "report/renderings.h"
 #include "state/shared_state.h"
@@ -21,11 +22,16 @@ void HtmlReport::WriteHead(FileWriter& out, const std::string& inventory_dir,
                            const std::string& long_inventory_dir,
                            const std::string& conversion_result) {
   reference_length_ = inventory_dir.size();
+  Result<std::string> base = drives_.ToHost(conversion_result);
+  base_host_ = base.ok() ? base.value() : std::string();
+  const std::string base_href =
+      base.ok() ? FileUrl(base_host_ == "/" ? "/" : base_host_ + "/")
+                : NetLinkEscape(Net(conversion_result));
   out.WriteLine("<HTML>");
   out.WriteLine("<Head>");
   out.WriteLine("<Title> Contents of " + HtmlEscape(inventory_dir));
   out.WriteLine("</Title>");
-  out.WriteLine("<base href=\"" + NetLinkEscape(Net(conversion_result)) + "\">");
+  out.WriteLine("<base href=\"" + base_href + "\">");
   out.WriteLine("</Head>");
   out.WriteLine("<Body bgcolor=\"#FFFF77\">");
   out.WriteLine("<Table Border=8 width=100%>");
@@ -67,10 +73,7 @@ void HtmlReport::WriteRow(FileWriter& out, const std::string& index_text) {
   line({"<TD ALIGN=RIGHT>", HtmlEscape(st.Row_Time), "</TD>"});
   const std::string shown = HtmlEscape(Display_Name(st.Row_Long_Name));
   if (st.Row_Ext == "HTM" || st.Row_Ext == "htm") {
-    std::string target = st.Current_Dir.size() > reference_length_
-                             ? NetLinkEscape(Net(st.Current_Dir)) + "/" + LinkEscape(st.Row_Long_Name)
-                             : LinkEscape(st.Row_Long_Name);
-    line({"<TD><a href=\"", target, "\">", shown, "</a></TD>"});
+    line({"<TD><a href=\"", LinkTarget(), "\">", shown, "</a></TD>"});
   } else {
     line({"<TD>", shown, "</TD>"});
   }
@@ -78,6 +81,26 @@ void HtmlReport::WriteRow(FileWriter& out, const std::string& index_text) {
   line({"<TD ALIGN=RIGHT>", index_text, "</TD>"});
   line({"</TR>"});
   out.Write(rows);
+}
+
+std::string HtmlReport::RealName(const std::string& host) {
+  const Shared_State& st = SharedState();
+  if (st.Row_Long_Name.find('?') == std::string::npos || host.empty()) return st.Row_Long_Name;
+  std::string short_name = st.Row_Name;
+  std::string ext = st.Row_Ext;
+  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+  if (!ext.empty()) short_name += "." + ext;
+  std::string name = FindComponent(host, short_name);
+  return name.empty() ? st.Row_Long_Name : name;
+}
+
+std::string HtmlReport::LinkTarget() {
+  const Shared_State& st = SharedState();
+  if (st.Current_Dir.size() <= reference_length_) return LinkEscape(RealName(base_host_));
+  Result<std::string> folder = folders_.Resolve(st.Current_Dir);
+  if (!folder.ok()) return NetLinkEscape(Net(st.Current_Dir)) + "/" + LinkEscape(st.Row_Long_Name);
+  return FileUrl(folder.value() == "/" ? "" : folder.value()) + "/" +
+         LinkEscape(RealName(folder.value()));
 }
 
 void HtmlReport::WriteFooter(FileWriter& out) {

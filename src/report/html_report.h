@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <string>
 
+#include "report/folder_resolver.h"
+
 namespace tabulon {
 
+class DriveMap;
 class FileWriter;
 
 // The wording of the copyright notice in the HTML heading cell.
@@ -13,9 +16,15 @@ inline constexpr const char* kHtmlCopyright =
 
 // The HTML report FILE_DAT.html: a head with one table heading, 10 lines per
 // row, a footer. Every text that comes from the file system is HTML-escaped,
-// and link targets are percent-encoded too, so no name can add markup.
+// and link targets are percent-encoded too, so no name can add markup. The
+// base address and the absolute links are file:// URLs of the host folders
+// (the listing's short folder paths resolved through `drives`), so a browser
+// on this machine opens every link.
 class HtmlReport {
  public:
+  // `drives` must outlive the report.
+  explicit HtmlReport(const DriveMap& drives) : drives_(drives), folders_(drives) {}
+
   // Writes the 19 head lines. `inventory_dir` is the short inventory
   // directory (trailing "\"), `long_inventory_dir` the one the user chose,
   // and `conversion_result` the full short-path result the base address is
@@ -31,7 +40,17 @@ class HtmlReport {
   void WriteFooter(FileWriter& out);
 
  private:
+  // The link target of the current row: relative to the base, or the file
+  // URL of its folder and its name.
+  std::string LinkTarget();
+  // The row's long name as the file system has it in host folder `host` (the
+  // listing shows control characters as "?").
+  std::string RealName(const std::string& host);
+
+  const DriveMap& drives_;
+  FolderResolver folders_;
   size_t reference_length_ = 0;
+  std::string base_host_;  // the inventory folder; empty when it cannot be resolved
 };
 
 // The long name as shown: whole up to 26 characters, else "..." and its last 24.

@@ -136,7 +136,7 @@ Status InventoryRun(Platform& platform, InventoryView& view, const std::string& 
   const std::string program_dos =
       program_dir.empty() || program_dir.back() != '\\' ? program_dir + "\\" : program_dir;
   Result<std::string> program_host =
-      ReadableDirectory(platform.drives, program_dos, "The program directory");
+      ReadableDirectory(platform.drives, program_dos, "The report directory");
   if (!program_host.ok()) return program_host.status();
   const std::string long_inventory_dir = st.Inventory_Dir;
   Result<std::string> inventory_host =
@@ -189,7 +189,7 @@ Status InventoryRun(Platform& platform, InventoryView& view, const std::string& 
   s = reports.Create(program_host.value(), program_dos, Text_Report_Name, Html_Report_Name);
   if (!s.ok()) return s;
 
-  HtmlReport html_report;
+  HtmlReport html_report(platform.drives);
   html_report.WriteHead(reports.html(), st.Inventory_Dir, long_inventory_dir, conversion_result);
   WriteTextHeader(reports.text());
   view.HideNotice();

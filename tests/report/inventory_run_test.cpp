@@ -76,7 +76,7 @@ TEST(InventoryRun, SmallTreeMatchesTheGoldenReports) {
   EXPECT_EQ(run.text, text);
   const std::string head =
       "<HTML>\r\n<Head>\r\n<Title> Contents of c:\\invent~1\\\r\n</Title>\r\n"
-      "<base href=\"/c|/invent~1/\">\r\n</Head>\r\n<Body bgcolor=\"#FFFF77\">\r\n"
+      "<base href=\"file://" + p.c("Inventory%20Data/") + "\">\r\n</Head>\r\n<Body bgcolor=\"#FFFF77\">\r\n"
       "<Table Border=8 width=100%>\r\n"
       "<TH COLSPAN=8> Tabulon Maker&#153 - DIR: This Tabulon displays the contents of "
       "Directory:<br>c:\\Inventory Data\\*.* (plus all Subdirectories).<br>  " +
@@ -103,10 +103,10 @@ TEST(InventoryRun, SmallTreeMatchesTheGoldenReports) {
       row("WEBPAG~1", "   ", "<strong>DIRECTORY</strong>", "<TD>Web Pages</TD>", "C:\\INVENT~1",
           " 3") +
       row("PAGE", "HTM", "3",
-          "<TD><a href=\"/C|/INVENT~1/WEBPAG~1/page.htm\">page.htm</a></TD>",
+          "<TD><a href=\"file://" + p.c("Inventory%20Data/Web%20Pages/page.htm") + "\">page.htm</a></TD>",
           "C:\\INVENT~1\\WEBPAG~1", " 4") +
       row("UPPER", "HTM", "0",
-          "<TD><a href=\"/C|/INVENT~1/WEBPAG~1/upper.HTM\">upper.HTM</a></TD>",
+          "<TD><a href=\"file://" + p.c("Inventory%20Data/Web%20Pages/upper.HTM") + "\">upper.HTM</a></TD>",
           "C:\\INVENT~1\\WEBPAG~1", " 5") +
       "</Table>\r\n</Body>\r\n</HTML>\r\n";
   EXPECT_EQ(run.html, html);
@@ -134,9 +134,10 @@ TEST(InventoryRun, DriveRootLinksRelativelyOnlyForItsOwnRows) {
   p.File("a/deep.htm");
   RunResult run = Inventory(p, "c:\\");
   ASSERT_TRUE(run.status.ok()) << run.status.message();
-  EXPECT_NE(run.html.find("<base href=\"/c|/\">"), std::string::npos);
+  EXPECT_NE(run.html.find("<base href=\"file://" + p.c() + "/\">"), std::string::npos);
   EXPECT_NE(run.html.find("<TD><a href=\"root.htm\">root.htm</a></TD>"), std::string::npos);
-  EXPECT_NE(run.html.find("<TD><a href=\"/C|/A/deep.htm\">deep.htm</a></TD>"), std::string::npos);
+  EXPECT_NE(run.html.find("<TD><a href=\"file://" + p.c("a/deep.htm") + "\">deep.htm</a></TD>"),
+            std::string::npos);
 }
 
 TEST(InventoryRun, LinksOnlyForHtmOrHTMAndShorteningBounds) {
@@ -187,7 +188,9 @@ TEST(InventoryRun, HostileNamesGiveWellFormedReportsWithEveryRow) {
   EXPECT_NE(run.html.find("<a href=\"a%26b.htm\">a&amp;b.htm</a>"), std::string::npos);
   EXPECT_NE(run.html.find("<a href=\"q%22uote.htm\">q&quot;uote.htm</a>"), std::string::npos);
   EXPECT_NE(run.html.find("<a href=\"%23frag%3F.htm\">#frag?.htm</a>"), std::string::npos);
-  EXPECT_NE(run.html.find("<a href=\"tab%3Fhere.htm\">tab?here.htm</a>"), std::string::npos);
+  // The listing shows the tab as "?"; the link names the real file.
+  EXPECT_NE(run.html.find("<a href=\"tab%09here.htm\">tab?here.htm</a>"), std::string::npos);
+  EXPECT_NE(run.html.find("<a href=\"new%0Aline.htm\">new?line.htm</a>"), std::string::npos);
   EXPECT_NE(run.html.find("<a href=\"100%25.htm\">100%.htm</a>"), std::string::npos);
   // Link targets are always paths: no scheme, no backslash, no raw byte over 127.
   EXPECT_EQ(run.html.find("href=\"javascript:"), std::string::npos);
@@ -241,7 +244,7 @@ TEST(HtmlReport, LinkTestLooksAtTheExtensionColumnAsItStands) {
     FileWriter out;
     std::string path = p.c("row.html");
     ASSERT_TRUE(out.Create(path).ok());
-    HtmlReport report;
+    HtmlReport report(p.drives());
     report.WriteHead(out, "c:\\docs\\", "c:\\docs\\", "c:\\docs\\\\");
     report.WriteRow(out, " 1");
     ASSERT_TRUE(out.Close().ok());

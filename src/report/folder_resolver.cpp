@@ -1,0 +1,72 @@
+#include "report/folder_resolver.h"
+
+#include <sys/stat.h>
+
+#include "platform/directory.h"
+#include "platform/drives.h"
+#include "platform/short_names.h"
+#include "report/renderings.h"
+
+namespace tabulon {
+
+std::string FolderResolver::Find(Folder& folder, const std::string& component) {
+  struct stat st;
+  std::string exact = folder.host + (folder.host == "/" ? "" : "/") + component;
+  if (lstat(exact.c_str(), &st) == 0) return component;
+  if (!folder.read) {
+    folder.read = true;
+    Result<std::vector<DirectoryEntry>> entries = ReadDirectory(folder.host);
+    if (!entries.ok()) return std::string();
+    for (DirectoryEntry& e : entries.value()) {
+      std::string& first = folder.by_name[LowerAscii(e.name)];
+      if (first.empty() || e.name < first) first = e.name;
+      folder.by_short.emplace(LowerAscii(e.short_name), std::move(e.name));
+    }
+  }
+  const std::string folded = LowerAscii(component);
+  auto it = folder.by_name.find(folded);
+  if (it != folder.by_name.end()) return it->second;
+  it = folder.by_short.find(folded);
+  return it != folder.by_short.end() ? it->second : std::string();
+}
+
+Result<std::string> FolderResolver::Resolve(const std::string& dos_dir) {
+  if (dos_dir.size() < 2 || dos_dir[1] != ':') return Status::Fail("not a DOS path: " + dos_dir);
+  const char letter = LowerAscii(dos_dir.substr(0, 1))[0];
+  if (letter != letter_ || chain_.empty()) {
+    Result<std::string> root = drives_.Root(letter);
+    if (!root.ok()) return root.status();
+    chain_.clear();
+    chain_.emplace_back();
+    chain_.back().host = root.value();
+    letter_ = letter;
+  }
+  std::vector<std::string> parts;
+  size_t pos = 2;
+  while (pos < dos_dir.size()) {
+    size_t end = dos_dir.find('\\', pos);
+    if (end == std::string::npos) end = dos_dir.size();
+    if (end > pos) parts.push_back(dos_dir.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  size_t keep = 1;
+  while (keep < chain_.size() && keep - 1 < parts.size() && chain_[keep].component == parts[keep - 1])
+    ++keep;
+  chain_.resize(keep);
+  for (size_t i = keep - 1; i < parts.size(); ++i) {
+    std::string name = Find(chain_.back(), parts[i]);
+    if (name.empty() || parts[i] == "." || parts[i] == "..") {
+      chain_.resize(1);
+      return Status::Fail("path not found: " + dos_dir);
+    }
+    Folder child;
+    child.component = parts[i];
+    child.host = chain_.back().host + (chain_.back().host == "/" ? "" : "/") + name;
+    chain_.push_back(std::move(child));
+  }
+  return chain_.back().host;
+}
+
+std::string FileUrl(const std::string& host_path) { return "file://" + LinkEscape(host_path); }
+
+}  // namespace tabulon

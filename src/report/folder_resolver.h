@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace tabulon {
+
+class DriveMap;
+
+// Resolves the folder paths of one listing's headers ("C:\INVENT~1\WEBPAG~1")
+// to host folders, by the rules of DriveMap::ToHost. Made for the order in
+// which a listing names its folders (depth first): it keeps the chain of
+// folders of the last path, and reads each folder's names at most once while
+// that folder stays on the chain. Memory grows with the depth and the size
+// of the folders on the chain, not with the tree.
+class FolderResolver {
+ public:
+  explicit FolderResolver(const DriveMap& drives) : drives_(drives) {}
+
+  // The host folder that `dos_dir` names; a failure when a component names
+  // nothing.
+  Result<std::string> Resolve(const std::string& dos_dir);
+
+ private:
+  struct Folder {
+    std::string component;  // as the DOS path gave it
+    std::string host;
+    bool read = false;
+    std::unordered_map<std::string, std::string> by_name;   // folded long name -> first name
+    std::unordered_map<std::string, std::string> by_short;  // folded short name -> name
+  };
+  // The entry of `folder` that `component` names, or "".
+  std::string Find(Folder& folder, const std::string& component);
+
+  const DriveMap& drives_;
+  char letter_ = 0;
+  std::vector<Folder> chain_;  // [0] is the drive's root
+};
+
+// "file://" and the host path, every byte but letters, digits, "-", ".",
+// "_", "~" and "/" percent-encoded.
+std::string FileUrl(const std::string& host_path);
+
+}  // namespace tabulon
