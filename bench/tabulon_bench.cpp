@@ -49,28 +49,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s 'c:\\DIR\\'\n", argv[0]);
     return 2;
   }
-  tabulon::Result<std::string> exe_dir = tabulon::ExecutableDir();
-  if (!exe_dir.ok()) {
-    std::fprintf(stderr, "%s\n", exe_dir.message().c_str());
-    return 1;
-  }
-  tabulon::PrefixTools tools;
-  tools.interpreter = exe_dir.value() + "/tabulon-interpreter";
-  tools.viewer = exe_dir.value() + "/tabulon-viewer";
   tabulon::DriveMap drives(tabulon::DriveMap::DefaultPrefix());
-  tabulon::Status s = tabulon::EnsurePrefix(drives.prefix(), tools);
-  tabulon::Result<std::string> program_dir = drives.ToDos(exe_dir.value());
-  if (!s.ok() || !program_dir.ok()) {
-    std::fprintf(stderr, "%s\n", (s.ok() ? program_dir.message() : s.message()).c_str());
+  tabulon::Status s = tabulon::PreparePrefix(drives.prefix());
+  if (!s.ok()) {
+    std::fprintf(stderr, "%s\n", s.message().c_str());
     return 1;
   }
+  const std::string program_dir = tabulon::kProgramDirDos;
   tabulon::ProcessRunner runner(drives);
   tabulon::Platform platform{drives, runner};
   tabulon::SharedState().Inventory_Dir = argv[1];
   tabulon::SharedState().Chosen_Path = argv[1];
   TimingView view;
   Clock::time_point start = Clock::now();
-  s = tabulon::InventoryRun(platform, view, program_dir.value());
+  s = tabulon::InventoryRun(platform, view, program_dir);
   double total = std::chrono::duration<double>(Clock::now() - start).count();
   if (!s.ok()) {
     std::fprintf(stderr, "inventory failed: %s\n", s.message().c_str());

@@ -13,11 +13,11 @@ void Parser() {
   const std::string& line = st.Listing_Line;
   std::string_view view(line);
   if (view.substr(0, 13) == "Directory of ") {
-    st.Current_Dir = line.substr(13);
+    st.Current_Dir.assign(line, 13);
     return;
   }
   if (view.substr(0, 14) == " Directory of ") {
-    st.Current_Dir = line.substr(14);
+    st.Current_Dir.assign(line, 14);
     return;
   }
   if (!line.empty() && line[0] == '.') return;
@@ -28,18 +28,22 @@ void Parser() {
   if (!date || start == std::string_view::npos) return;
   start += 12;
 
+  // assign() keeps the fields' buffers from row to row.
   size_t blank = line.find(' ');
-  if (blank != std::string::npos && blank >= 1 && blank <= 8) st.Row_Name = line.substr(0, blank);
-  st.Row_Ext = line.substr(9, 3);
+  if (blank != std::string::npos && blank >= 1 && blank <= 8) st.Row_Name.assign(line, 0, blank);
+  st.Row_Ext.assign(line, 9, 3);
   st.Row_Date = *date;
-  st.Row_Time = line.substr(37, 6);
-  st.Row_Long_Name = line.substr(44);
-  st.Row_Size_Text = line.substr(start, 26 - start);
-  st.Row_Size = st.Row_Size_Text;
-  for (int pass = 0; pass < 3; ++pass) {
-    size_t comma = st.Row_Size.find(',');
-    if (comma == std::string::npos) break;
-    st.Row_Size.erase(comma, 1);
+  st.Row_Time.assign(line, 37, 6);
+  st.Row_Long_Name.assign(line, 44);
+  st.Row_Size_Text.assign(line, start, 26 - start);
+  st.Row_Size.clear();
+  int removed = 0;
+  for (char c : st.Row_Size_Text) {
+    if (c == ',' && removed < 3) {
+      ++removed;
+      continue;
+    }
+    st.Row_Size.push_back(c);
   }
 }
 

@@ -54,32 +54,53 @@ void HtmlReport::WriteHead(FileWriter& out, const std::string& inventory_dir,
 
 void HtmlReport::WriteRow(FileWriter& out, const std::string& index_text) {
   Shared_State& st = SharedState();
-  std::string rows;
-  rows.reserve(320 + 2 * st.Row_Long_Name.size());
-  auto line = [&rows](std::initializer_list<std::string_view> parts) {
-    for (std::string_view p : parts) rows.append(p);
-    rows.append("\r\n");
+  std::string& rows = row_buffer_;
+  rows.clear();
+  auto cell = [&rows](std::string_view open, std::string_view text) {
+    rows.append(open);
+    AppendHtmlEscaped(text, &rows);
+    rows.append("</TD>\r\n");
   };
-  line({"<TR>"});
-  std::string size_cell = HtmlEscape(st.Row_Size_Text);
-  if (st.Row_Size.compare(0, 5, "<DIR>") == 0) {
+  rows.append("<TR>\r\n");
+  const bool is_dir = st.Row_Size.compare(0, 5, "<DIR>") == 0;
+  cell("<TD>", st.Row_Name);
+  cell("<TD>", st.Row_Ext);
+  if (is_dir) {
     st.Row_Size_Text = "<strong>DIRECTORY</strong>";
-    size_cell = st.Row_Size_Text;
-  }
-  line({"<TD>", HtmlEscape(st.Row_Name), "</TD>"});
-  line({"<TD>", HtmlEscape(st.Row_Ext), "</TD>"});
-  line({"<TD ALIGN=RIGHT>", size_cell, "</TD>"});
-  line({"<TD ALIGN=RIGHT>", HtmlEscape(Date_Text(st.Row_Date)), "</TD>"});
-  line({"<TD ALIGN=RIGHT>", HtmlEscape(st.Row_Time), "</TD>"});
-  const std::string shown = HtmlEscape(Display_Name(st.Row_Long_Name));
-  if (st.Row_Ext == "HTM" || st.Row_Ext == "htm") {
-    line({"<TD><a href=\"", LinkTarget(), "\">", shown, "</a></TD>"});
+    rows.append("<TD ALIGN=RIGHT><strong>DIRECTORY</strong></TD>\r\n");
   } else {
-    line({"<TD>", shown, "</TD>"});
+    cell("<TD ALIGN=RIGHT>", st.Row_Size_Text);
   }
-  line({"<TD>", HtmlEscape(Directory_Text(st.Current_Dir)), "</TD>"});
-  line({"<TD ALIGN=RIGHT>", index_text, "</TD>"});
-  line({"</TR>"});
+  cell("<TD ALIGN=RIGHT>", Date_Text(st.Row_Date));
+  cell("<TD ALIGN=RIGHT>", st.Row_Time);
+  const std::string_view long_name = st.Row_Long_Name;
+  const std::string_view shown =
+      long_name.size() <= 26 ? long_name : long_name.substr(long_name.size() - 24);
+  const std::string_view dots = long_name.size() <= 26 ? "" : "...";
+  if (st.Row_Ext == "HTM" || st.Row_Ext == "htm") {
+    rows.append("<TD><a href=\"");
+    rows.append(LinkTarget());
+    rows.append("\">");
+    rows.append(dots);
+    AppendHtmlEscaped(shown, &rows);
+    rows.append("</a></TD>\r\n");
+  } else {
+    rows.append("<TD>");
+    rows.append(dots);
+    AppendHtmlEscaped(shown, &rows);
+    rows.append("</TD>\r\n");
+  }
+  const std::string_view dir = st.Current_Dir;
+  rows.append("<TD>");
+  if (dir.size() > 30) {
+    rows.append("...");
+    AppendHtmlEscaped(dir.substr(dir.size() - 26), &rows);
+  } else {
+    AppendHtmlEscaped(dir, &rows);
+  }
+  rows.append("</TD>\r\n<TD ALIGN=RIGHT>");
+  rows.append(index_text);
+  rows.append("</TD>\r\n</TR>\r\n");
   out.Write(rows);
 }
 

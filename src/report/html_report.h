@@ -51,6 +51,7 @@ class HtmlReport {
   FolderResolver folders_;
   size_t reference_length_ = 0;
   std::string base_host_;  // the inventory folder; empty when it cannot be resolved
+  std::string row_buffer_;
 };
 
 // The long name as shown: whole up to 26 characters, else "..." and its last 24.

@@ -16,19 +16,28 @@ std::string Date_Text(const DateValue& date) {
   return last_text;
 }
 
-std::string HtmlEscape(const std::string& text) {
-  if (text.find_first_of("&<>\"") == std::string::npos) return text;
-  std::string out;
-  out.reserve(text.size() + 16);
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out.push_back(c);
+void AppendHtmlEscaped(std::string_view text, std::string* out) {
+  size_t done = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* ref;
+    switch (text[i]) {
+      case '&': ref = "&amp;"; break;
+      case '<': ref = "&lt;"; break;
+      case '>': ref = "&gt;"; break;
+      case '"': ref = "&quot;"; break;
+      default: continue;
     }
+    out->append(text.data() + done, i - done);
+    out->append(ref);
+    done = i + 1;
   }
+  out->append(text.data() + done, text.size() - done);
+}
+
+std::string HtmlEscape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendHtmlEscaped(text, &out);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/dates.h"
 
@@ -15,6 +16,8 @@ std::string Date_Text(const DateValue& date);
 
 // Text for an HTML page: &, <, > and " as character references.
 std::string HtmlEscape(const std::string& text);
+// The same, appended to *out without a string of its own.
+void AppendHtmlEscaped(std::string_view text, std::string* out);
 
 // A file name as a relative link target: every byte but letters, digits,
 // "-", ".", "_", "~" and "/" percent-encoded (":" and "\\" included), so that

@@ -12,8 +12,8 @@ void WriteTextHeader(FileWriter& out) {
 
 void WriteTextRow(FileWriter& out, const std::string& index_text) {
   const Shared_State& st = SharedState();
-  std::string line;
-  line.reserve(128 + st.Row_Long_Name.size() + st.Current_Dir.size());
+  thread_local std::string line;
+  line.clear();
   for (const std::string* field : {&st.Row_Name, &st.Row_Ext, &st.Row_Size}) {
     line += *field;
     line += '\t';
