@@ -1,6 +1,8 @@
 // Generates a directory tree of about N entries for the benchmarks: nested
 // directories of 40 entries each, names long and short, with blanks, of
 // varied sizes, so that the listing and the short names do real work.
+// Other shapes: --flat (N files in one folder), --deep (a chain of N
+// folders), --small-in-big (a 10-file folder beside N other entries).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,27 +57,69 @@ bool Fill(const std::string& dir, int depth) {
   return true;
 }
 
+// N files in DIR itself.
+bool Flat(const std::string& dir, long n) {
+  for (long i = 0; i < n; ++i) {
+    std::string path = dir + "/" + Name(static_cast<int>(i), false);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    close(fd);
+  }
+  return true;
+}
+
+// A chain of N folders below DIR, made with relative opens so that its
+// depth is not bound by PATH_MAX.
+bool Deep(const std::string& dir, long n) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  for (long i = 0; i < n && fd >= 0; ++i) {
+    const char* name = (i % 2) ? "Level folder" : "level";
+    if (mkdirat(fd, name, 0755) != 0) return false;
+    int next = openat(fd, name, O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+  }
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s DIR ENTRIES\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s DIR ENTRIES [--flat|--deep|--small-in-big]\n", argv[0]);
     return 2;
   }
   std::string root = argv[1];
   g_left = std::atol(argv[2]);
+  std::string shape = argc == 4 ? argv[3] : "";
   if (mkdir(root.c_str(), 0755) != 0) {
     std::perror(root.c_str());
     return 1;
   }
-  // Top level: enough directories that the whole count fits.
-  for (int top = 0; g_left > 0; ++top) {
-    std::string dir = root + "/Section " + std::to_string(top);
-    --g_left;
-    if (mkdir(dir.c_str(), 0755) != 0 || !Fill(dir, 1)) {
-      std::perror(dir.c_str());
-      return 1;
+  bool ok = true;
+  if (shape == "--flat") {
+    ok = Flat(root, g_left);
+  } else if (shape == "--deep") {
+    ok = Deep(root, g_left);
+  } else if (shape == "--small-in-big") {
+    std::string small = root + "/Small folder";
+    ok = Flat(root, g_left) && mkdir(small.c_str(), 0755) == 0 && Flat(small, 10);
+  } else if (!shape.empty()) {
+    std::fprintf(stderr, "unknown shape %s\n", shape.c_str());
+    return 2;
+  } else {
+    // Top level: enough directories that the whole count fits.
+    for (int top = 0; g_left > 0 && ok; ++top) {
+      std::string dir = root + "/Section " + std::to_string(top);
+      --g_left;
+      ok = mkdir(dir.c_str(), 0755) == 0 && Fill(dir, 1);
     }
+  }
+  if (!ok) {
+    std::perror(root.c_str());
+    return 1;
   }
   return 0;
 }

@@ -59,11 +59,17 @@ Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir, bool s
 }
 
 Result<std::string> ShortNameIn(const std::string& dir, const std::string& name) {
-  Result<std::vector<DirectoryEntry>> entries = ReadDirectory(dir);
+  Result<std::vector<DirectoryEntry>> entries = ReadDirectory(dir, false);
   if (!entries.ok()) return entries.status();
-  for (DirectoryEntry& e : entries.value())
-    if (e.name == name) return std::move(e.short_name);
-  return Status::Fail(dir + " holds no entry " + name);
+  std::vector<std::string> names;
+  names.reserve(entries.value().size());
+  size_t which = static_cast<size_t>(-1);
+  for (DirectoryEntry& e : entries.value()) {
+    if (e.name == name) which = names.size();
+    names.push_back(std::move(e.name));
+  }
+  if (which == static_cast<size_t>(-1)) return Status::Fail(dir + " holds no entry " + name);
+  return ShortNameOf(names, which);
 }
 
 void SortEntries(std::vector<DirectoryEntry>* entries) {

@@ -100,11 +100,11 @@ std::string FindComponent(const std::string& dir, std::string_view component) {
   // A plain 8.3 short name is its entry's own long name, matched above; only
   // numbered ones (with a "~", at most 12 characters) are left to look for.
   if (comp.size() > 12 || comp.find('~') == std::string::npos) return std::string();
-  read = ReadDirectory(dir);
-  if (!read.ok()) return std::string();
-  for (const DirectoryEntry& e : read.value())
-    if (EqualNoCase(e.short_name, comp)) return e.name;
-  return std::string();
+  std::vector<std::string> names;
+  names.reserve(read.value().size());
+  for (DirectoryEntry& e : read.value()) names.push_back(std::move(e.name));
+  size_t found = FindShortName(names, comp);
+  return found < names.size() ? names[found] : std::string();
 }
 
 Result<std::string> DriveMap::ToHost(std::string_view dos_path) const {

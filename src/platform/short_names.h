@@ -33,6 +33,16 @@ bool IsPlainShortName(std::string_view name);
 // names.
 std::vector<std::string> ShortNames(const std::vector<std::string>& names);
 
+// The short name of names[which] alone, the same as ShortNames(names)[which],
+// worked out from the few entries that compete with it.
+std::string ShortNameOf(const std::vector<std::string>& names, size_t which);
+
+// The index in `names` of the entry whose short name is `short_name`
+// (without regard to the case of A-Z), or (size_t)-1. Only numbered short
+// names ("BASE~N.EXT") are looked for: a plain 8.3 short name is its entry's
+// own long name, which callers match first.
+size_t FindShortName(const std::vector<std::string>& names, std::string_view short_name);
+
 // Splits a short name into its base and extension ("README.TXT" -> README,
 // TXT; "BASHRC~1" -> BASHRC~1, "").
 void SplitShortName(std::string_view short_name, std::string* base, std::string* ext);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 namespace tabulon {
+namespace testing {
+std::vector<std::string> ReferenceShortNames(const std::vector<std::string>& names);
+}  // namespace testing
 namespace {
 
 struct Case {
@@ -64,6 +68,37 @@ TEST(ShortNames, PlainNameTest) {
   EXPECT_FALSE(IsPlainShortName("a b"));
   EXPECT_FALSE(IsPlainShortName("file.html"));
   EXPECT_FALSE(IsPlainShortName("name."));
+}
+
+TEST(ShortNames, AgreeWithThePlainRenderingOfTheRules) {
+  // Random directories whose names crowd a few stems (so numbers run past
+  // ~9 and ~99), mixed with plain 8.3 names, case twins, "~" in long names,
+  // blanks, dots, and bytes short names replace.
+  std::mt19937 random(20261213);
+  const std::string alphabet = "aAbB~. +1\xe9";
+  const std::vector<std::string> stems = {"report", "REPORT", "rep", "a", "Long name", ".x", "~1"};
+  const std::vector<std::string> exts = {"", ".txt", ".TXT", ".htm", ".html", ".", ". t", ".a.b"};
+  for (int round = 0; round < 300; ++round) {
+    std::set<std::string> unique;
+    const int size = 1 + static_cast<int>(random() % 160);
+    while (static_cast<int>(unique.size()) < size) {
+      std::string name = stems[random() % stems.size()];
+      for (int k = random() % 4; k > 0; --k) name += alphabet[random() % alphabet.size()];
+      name += exts[random() % exts.size()];
+      unique.insert(name);
+    }
+    std::vector<std::string> names(unique.begin(), unique.end());
+    std::shuffle(names.begin(), names.end(), random);
+    const std::vector<std::string> all = ShortNames(names);
+    ASSERT_EQ(all, testing::ReferenceShortNames(names)) << "round " << round;
+    // One entry's name, worked out alone, and the way back from a short name.
+    for (size_t i = 0; i < names.size(); i += 1 + random() % 5) {
+      ASSERT_EQ(ShortNameOf(names, i), all[i]) << names[i] << " in round " << round;
+      if (all[i].find('~') != std::string::npos && !IsPlainShortName(names[i])) {
+        ASSERT_EQ(FindShortName(names, LowerAscii(all[i])), i) << all[i] << " in round " << round;
+      }
+    }
+  }
 }
 
 }  // namespace
