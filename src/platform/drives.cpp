@@ -87,24 +87,62 @@ Result<std::string> DriveMap::Root(char letter) const {
   return real;
 }
 
+namespace {
+
+// The names of the directory read last, kept while it stays unchanged, so
+// that resolving several paths through one large directory reads it once.
+struct NameCache {
+  std::string dir;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  struct timespec mtime = {0, 0}, ctime = {0, 0};
+  std::vector<std::string> names;
+};
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The names of host directory `dir` (without "." and ".."), or nullptr when
+// it cannot be read.
+const std::vector<std::string>* DirectoryNames(const std::string& dir) {
+  thread_local NameCache cache;
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) return nullptr;
+  if (cache.dir == dir && cache.dev == st.st_dev && cache.ino == st.st_ino &&
+      SameTime(cache.mtime, st.st_mtim) && SameTime(cache.ctime, st.st_ctim))
+    return &cache.names;
+  Result<std::vector<DirectoryEntry>> read = ReadDirectory(dir, false);
+  cache.dir.clear();
+  cache.names.clear();
+  if (!read.ok()) return nullptr;
+  cache.names.reserve(read.value().size());
+  for (DirectoryEntry& e : read.value()) cache.names.push_back(std::move(e.name));
+  cache.dir = dir;
+  cache.dev = st.st_dev;
+  cache.ino = st.st_ino;
+  cache.mtime = st.st_mtim;
+  cache.ctime = st.st_ctim;
+  return &cache.names;
+}
+
+}  // namespace
+
 std::string FindComponent(const std::string& dir, std::string_view component) {
   std::string comp(component);
   if (comp.find('/') == std::string::npos && Exists(Join(dir, comp))) return comp;
   // Short names are worked out only when no long name matches.
-  Result<std::vector<DirectoryEntry>> read = ReadDirectory(dir, false);
-  if (!read.ok()) return std::string();
+  const std::vector<std::string>* names = DirectoryNames(dir);
+  if (!names) return std::string();
   const std::string* first = nullptr;
-  for (const DirectoryEntry& e : read.value())
-    if (EqualNoCase(e.name, comp) && (!first || e.name < *first)) first = &e.name;
+  for (const std::string& name : *names)
+    if (EqualNoCase(name, comp) && (!first || name < *first)) first = &name;
   if (first) return *first;
   // A plain 8.3 short name is its entry's own long name, matched above; only
   // numbered ones (with a "~", at most 12 characters) are left to look for.
   if (comp.size() > 12 || comp.find('~') == std::string::npos) return std::string();
-  std::vector<std::string> names;
-  names.reserve(read.value().size());
-  for (DirectoryEntry& e : read.value()) names.push_back(std::move(e.name));
-  size_t found = FindShortName(names, comp);
-  return found < names.size() ? names[found] : std::string();
+  size_t found = FindShortName(*names, comp);
+  return found < names->size() ? (*names)[found] : std::string();
 }
 
 Result<std::string> DriveMap::ToHost(std::string_view dos_path) const {
