@@ -89,6 +89,13 @@ TEST(CommandLine, InventoryFromATerminalWithoutWindows) {
   EXPECT_EQ(ReadFile(reports + "FILE_DAT.txt"), text);
   EXPECT_EQ(ReadFile(reports + "FILE_DAT.html"), html);
 
+  // On a terminal the entries are counted on standard error as they are listed.
+  const std::string typescript = p.root() + "/typescript";
+  const std::string command = "script -qec \"TABULON_PREFIX='" + p.prefix() + "' '" TABULON_TEST_BIN_DIR
+                              "/tabulon' '" + p.c("docs") + "' >/dev/null\" '" + typescript + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_NE(ReadFile(typescript).find("3 entries listed"), std::string::npos) << ReadFile(typescript);
+
   // --output puts them elsewhere.
   p.Dir("elsewhere");
   Outcome moved = Tabulon(p, "'" + p.c("docs") + "' --output '" + p.c("elsewhere") + "'");
