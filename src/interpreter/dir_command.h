@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
-
-#include "platform/status.h"
 
 namespace tabulon {
 
@@ -15,17 +15,43 @@ class FileWriter;
 // character) without regard to the case of A-Z. "*.*" matches every name.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
+// How one `dir` command walks the tree.
+struct DirOptions {
+  // With every subdirectory, depth first after the directory's own entries.
+  bool recursive = false;
+  // At most this many directory descriptors are held at once (at least 2);
+  // fewer when the process's descriptor limit leaves less room. A directory
+  // whose descriptor was given up is opened again, from its nearest open
+  // ancestor, when it is needed.
+  size_t max_open_dirs = 32;
+  // Called with its header path ("C:\TREE\SUB") after each directory has
+  // been read and listed (or found unreadable); lets a caller watch the walk
+  // or change the tree under it.
+  std::function<void(const std::string& header_path)> after_directory;
+};
+
 // One `dir` command: lists the entries that match `pattern` (a DOS directory
 // path ending in a backslash, then a name pattern) into `out`, in the listing
-// layout, and with `recursive` every subdirectory too, depth first after the
-// directory's own entries. An entry matches when the pattern matches its long
-// name, its short name, or its long name with the blanks removed (the form
-// that folded names on command lines take). A header is written only for
-// directories that hold a match; a run that matches nothing writes the
-// single line "File not found". Symbolic links are listed as what they point to and never
-// followed into; directories that cannot be read are reported on `err` and
-// skipped. A failure to reach the starting directory is returned.
-Status RunDir(const DriveMap& drives, std::string_view pattern, bool recursive, FileWriter& out,
-              std::ostream& err);
+// layout. An entry matches when the pattern matches its long name or its
+// short name, nothing else. A header is written only for directories that
+// hold a match; a run that matches nothing writes the single line "File not
+// found" (and says so on `err`). Symbolic links are listed as what they
+// point to and never followed into. The walk has no depth limit of its own,
+// holds a bounded number of descriptors, and reaches each directory relative
+// to its parent, so host paths may be longer than PATH_MAX.
+//
+// Each failure is one line on `err`. Returns kExitDone when the listing is
+// complete; kExitUnreadable when it is complete except for subdirectories
+// that could not be opened for lack of permission, each named on `err` as
+// "Access denied - C:\PATH" and left out; kExitFailed for anything else:
+// a starting directory that does not exist, is not a directory or cannot be
+// read; an entry or directory that cannot be read; a subdirectory that is
+// gone or is no longer a directory when the walk comes to it; a directory
+// that cannot be opened again, or is another one, when the walk comes back
+// to it. An entry that goes away between the reading of its directory and
+// the look at it is simply not there to list. Failures to write `out` are
+// left for its Close() to report; the walk stops once `out` has failed.
+int RunDir(const DriveMap& drives, std::string_view pattern, const DirOptions& options,
+           FileWriter& out, std::ostream& err);
 
 }  // namespace tabulon

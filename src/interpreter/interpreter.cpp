@@ -5,7 +5,9 @@
 
 #include <cerrno>
 
+#include "interpreter/batch_file.h"
 #include "interpreter/dir_command.h"
+#include "interpreter/exit_status.h"
 #include "interpreter/listing_format.h"
 #include "platform/drives.h"
 #include "platform/process.h"
@@ -33,12 +35,21 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && EqualNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
+// True when `text` holds a control character: a byte below 32, or 127.
+bool HoldsControlCharacter(std::string_view text) {
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int Interpreter::RunArguments(const std::vector<std::string>& args) {
   if (args.empty() || !EqualNoCase(args[0], "/c")) {
     err_ << "usage: command.com /c COMMAND\n";
-    return 1;
+    return kExitFailed;
   }
   std::string command;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -49,12 +60,16 @@ int Interpreter::RunArguments(const std::vector<std::string>& args) {
 }
 
 int Interpreter::RunCommand(std::string_view command) {
+  if (HoldsControlCharacter(command)) {
+    err_ << "Invalid character in command line - " << PrintableName(command) << "\n";
+    return kExitFailed;
+  }
   std::vector<std::string> words = SplitWords(command);
-  if (words.empty()) return 0;
+  if (words.empty()) return kExitDone;
   const std::string verb = LowerAscii(words[0]);
   if (verb == "dir") return Dir(words);
   if (verb == "del" || verb == "erase") return Del(words);
-  if (verb == "cd" || verb == "chdir" || verb == "rem") return 0;
+  if (verb == "cd" || verb == "chdir" || verb == "rem") return kExitDone;
   if (EndsWithNoCase(words[0], ".bat")) {
     if (words.size() > 1) err_ << "Parameters after a batch file are ignored\n";
     return RunBatchFile(words[0]);
@@ -65,24 +80,18 @@ int Interpreter::RunCommand(std::string_view command) {
 int Interpreter::RunBatchFile(std::string_view dos_path) {
   if (batch_depth_ >= kMaxBatchDepth) {
     err_ << "Batch files nested too deeply: " << PrintableName(dos_path) << "\n";
-    return 1;
+    return kExitFailed;
   }
-  LineReader reader;
-  Status s = reader.OpenDos(drives_, dos_path);
-  if (!s.ok()) {
-    err_ << "Batch file missing: " << PrintableName(s.message()) << "\n";
-    return 1;
+  Result<std::string> text = ReadBatchFile(drives_, dos_path);
+  if (!text.ok()) {
+    err_ << PrintableName(text.message()) << "\n";
+    return kExitFailed;
   }
   ++batch_depth_;
-  int result = 0;
-  std::string line;
-  while (reader.Next(&line))
-    if (RunCommand(line) != 0) result = 1;
+  int result = kExitDone;
+  for (std::string_view line : SplitBatchLines(text.value()))
+    result = CombineExit(result, RunCommand(line));
   --batch_depth_;
-  if (!reader.status().ok()) {
-    err_ << PrintableName(reader.status().message()) << "\n";
-    result = 1;
-  }
   return result;
 }
 
@@ -94,7 +103,7 @@ int Interpreter::Dir(const std::vector<std::string>& words) {
     if (w == ">") {
       if (i + 1 >= words.size() || !target.empty()) {
         err_ << "Syntax error\n";
-        return 1;
+        return kExitFailed;
       }
       target = words[++i];
     } else if (w[0] == '>' && target.empty()) {
@@ -103,17 +112,17 @@ int Interpreter::Dir(const std::vector<std::string>& words) {
       recursive = true;
     } else if (w[0] == '/') {
       err_ << "Invalid switch - " << PrintableName(w) << "\n";
-      return 1;
+      return kExitFailed;
     } else if (pattern.empty()) {
       pattern = w;
     } else {
       err_ << "Too many parameters - " << PrintableName(w) << "\n";
-      return 1;
+      return kExitFailed;
     }
   }
   if (pattern.empty()) {
     err_ << "Required parameter missing\n";
-    return 1;
+    return kExitFailed;
   }
   FileWriter out;
   if (target.empty()) {
@@ -122,36 +131,45 @@ int Interpreter::Dir(const std::vector<std::string>& words) {
     Status s = out.CreateDos(drives_, target);
     if (!s.ok()) {
       err_ << PrintableName(s.message()) << "\n";
-      return 1;
+      return kExitFailed;
     }
   }
-  Status s = RunDir(drives_, pattern, recursive, out, err_);
-  if (!s.ok()) err_ << PrintableName(s.message()) << "\n";
+  DirOptions options;
+  options.recursive = recursive;
+  int result = RunDir(drives_, pattern, options, out, err_);
   Status closed = out.Close();
-  if (!closed.ok()) err_ << PrintableName(closed.message()) << "\n";
-  return s.ok() && closed.ok() ? 0 : 1;
+  if (!closed.ok()) {
+    err_ << PrintableName(closed.message()) << "\n";
+    result = kExitFailed;
+  }
+  return result;
 }
 
 int Interpreter::Del(const std::vector<std::string>& words) {
   if (words.size() != 2) {
     err_ << (words.size() < 2 ? "Required parameter missing\n" : "Too many parameters\n");
-    return 1;
+    return kExitFailed;
   }
   Result<std::string> host = drives_.ToHost(words[1]);
   struct stat st;
-  if (!host.ok() || lstat(host.value().c_str(), &st) != 0) {
+  const int found = host.ok() ? lstat(host.value().c_str(), &st) : -1;
+  if (found != 0 && (!host.ok() || errno == ENOENT || errno == ENOTDIR)) {
     err_ << "Could Not Find " << PrintableName(words[1]) << "\n";
-    return 0;
+    return kExitDone;
+  }
+  if (found != 0) {
+    err_ << PrintableName(ErrnoMessage("Cannot delete " + words[1])) << "\n";
+    return kExitFailed;
   }
   if (S_ISDIR(st.st_mode)) {
     err_ << "Access denied - " << PrintableName(words[1]) << "\n";
-    return 1;
+    return kExitFailed;
   }
   if (unlink(host.value().c_str()) != 0) {
     err_ << PrintableName(ErrnoMessage("Cannot delete " + words[1])) << "\n";
-    return 1;
+    return kExitFailed;
   }
-  return 0;
+  return kExitDone;
 }
 
 int Interpreter::Start(const std::vector<std::string>& words) {
@@ -161,7 +179,7 @@ int Interpreter::Start(const std::vector<std::string>& words) {
   if (!program.ok() || stat(program.value().c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
       access(program.value().c_str(), X_OK) != 0) {
     err_ << "Bad command or file name - " << PrintableName(words[0]) << "\n";
-    return 1;
+    return kExitFailed;
   }
   SpawnRequest request;
   request.program = program.value();
@@ -173,9 +191,9 @@ int Interpreter::Start(const std::vector<std::string>& words) {
   Status s = SpawnDetached(request);
   if (!s.ok()) {
     err_ << "Bad command or file name - " << PrintableName(words[0]) << "\n";
-    return 1;
+    return kExitFailed;
   }
-  return 0;
+  return kExitDone;
 }
 
 }  // namespace tabulon

@@ -1,0 +1,49 @@
+#include "interpreter/batch_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/drives.h"
+
+namespace tabulon {
+
+Result<std::string> ReadBatchFile(const DriveMap& drives, std::string_view dos_path) {
+  const std::string name(dos_path);
+  Result<std::string> host = drives.ToHost(dos_path);
+  if (!host.ok()) return Status::Fail("Batch file missing - " + name + ": " + host.message());
+  int fd = open(host.value().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Status::Fail(ErrnoMessage("Batch file missing - " + name));
+  std::string text;
+  char buffer[1 << 14];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Status failure = Status::Fail(ErrnoMessage("Cannot read batch file " + name));
+      close(fd);
+      return failure;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return text;
+}
+
+std::vector<std::string_view> SplitBatchLines(std::string_view text) {
+  const bool crlf = text.find("\r\n") != std::string_view::npos;
+  const std::string_view end = crlf ? "\r\n" : "\n";
+  std::vector<std::string_view> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t stop = text.find(end, pos);
+    if (stop == std::string_view::npos) stop = text.size();
+    lines.push_back(text.substr(pos, stop - pos));
+    pos = stop + end.size();
+  }
+  return lines;
+}
+
+}  // namespace tabulon
