@@ -61,6 +61,29 @@ void TakeShortName(Platform& platform, Component* c) {
   }
 }
 
+// The start of a lookup pattern for a long component: its first six
+// characters that are not blanks, lower-cased, each blank before the sixth
+// as "?", so that the pattern matches the long name as it stands ("été 2024"
+// gives "été?2"), or its short name when it has no blanks there ("Program
+// Files" gives "progra"). False when those characters cannot stand on a
+// command line; the component then keeps its guess.
+bool LookupStart(const std::string& given, std::string* start) {
+  start->clear();
+  int kept = 0;
+  for (size_t i = 0; i < given.size() && kept < 6; ++i) {
+    const unsigned char c = static_cast<unsigned char>(given[i]);
+    if (c == ' ') {
+      start->push_back('?');
+      continue;
+    }
+    if (c < 32 || c == 127 || c == '"' || c == '*' || c == '<' || c == '>' || c == '?' || c == '|')
+      return false;
+    start->push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c));
+    ++kept;
+  }
+  return kept > 0;
+}
+
 }  // namespace
 
 Status Compressor(Platform& platform) {
@@ -83,10 +106,12 @@ Status Compressor(Platform& platform) {
   for (size_t k = 0; k + 1 < parts.size(); ++k) {
     Component& c = parts[k];
     if (c.guessed) {
-      std::string pattern = prefix + c.working.substr(0, 6) + "*";
-      s = RunBatch(platform, {"dir " + pattern + " > " + Lookup_Listing});
-      if (!s.ok()) return s;
-      TakeShortName(platform, &c);
+      std::string start;
+      if (LookupStart(c.given, &start)) {
+        s = RunBatch(platform, {"dir " + prefix + start + "* > " + Lookup_Listing});
+        if (!s.ok()) return s;
+        TakeShortName(platform, &c);
+      }
     }
     prefix += c.working + "\\";
   }
