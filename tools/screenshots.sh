@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of the windows under Xvfb (needs build/ and
-# ImageMagick's convert).
+# Takes the README's pictures of the windows under Xvfb, with openbox
+# drawing the window frames when it is installed (needs build/).
+# Usage: tools/screenshots.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=${1:-build}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-xvfb-run -a -s "-screen 0 640x480x24" build/bin/tabulon-shots "$out"
-convert "$out/directory-selection.png" -crop 530x310+50+50 +repage docs/directory-selection.png
-convert "$out/task-complete.png" -crop 360x400+70+50 +repage docs/task-complete.png
+xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+  if command -v openbox >/dev/null; then openbox & wm=$!; sleep 1; fi
+  "$1/bin/tabulon-shots" "$2"; status=$?
+  [ -n "${wm:-}" ] && kill "$wm"
+  exit $status' shots "$build" "$out"
+for picture in directory-selection task-complete stand-by; do
+  cp "$out/$picture.png" "docs/$picture.png"
+done
 echo "pictures in docs/"

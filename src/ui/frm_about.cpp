@@ -1,5 +1,6 @@
 #include "ui/frm_about.h"
 
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/windows.h"
 
@@ -22,6 +23,7 @@ frmAbout::frmAbout(Windows&) {
   ui_.Label4->setText(kHomePage);
   ui_.Label4->setAlignment(Qt::AlignCenter);
   connect(ui_.cmdOK, &QPushButton::clicked, this, &QWidget::close);
+  UseEnterKey(this, ui_.cmdOK);
 }
 
 }  // namespace tabulon

@@ -1,8 +1,9 @@
 #include "ui/frm_file_io.h"
 
 #include "state/shared_state.h"
-#include "ui/bytes_text.h"
+#include "ui/fit_text.h"
 #include "ui/help_texts.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 #include "ui/windows.h"
@@ -21,18 +22,24 @@ frmFile_IO::frmFile_IO(Windows& windows) : windows_(windows) {
   SetFont(ui_.lblTitle, 12, true);
   ui_.lblTitle->setAlignment(Qt::AlignCenter);
   SetFont(ui_.Label2_1, 3.75, false);
-  SetFont(ui_.Label2_0, 8, true, true, "Script");
+  ShowMakerLine(ui_.Label2_0);
   ShowLogo(ui_.picLogo, false);
   ui_.cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+  UseEnterKey(this, ui_.cmdOK);
+  SetTabOrder({ui_.dirDirectory, ui_.drvDrive, ui_.cmdOK, ui_.cmdCancel});
+  ui_.dirDirectory->setFocus();
 
   AppContext& app = windows_.app();
   ui_.dirDirectory->SetDrives(&app.drives);
   ui_.drvDrive->SetDrives(&app.drives, ui_.dirDirectory->path()[0]);
-  ui_.lblDirName->setText(Shown(ui_.dirDirectory->path()));
+  ShowPath(ui_.lblDirName, ui_.dirDirectory->path());
 
   UseArrayNames(this);
 
   connect(ui_.dirDirectory, &DirList::changed, this, &frmFile_IO::dirDirectory_Change);
+  connect(ui_.dirDirectory, &DirList::openFailed, this, [this](const std::string& message) {
+    windows_.app().boxes.Show(message, "", kStyleExclamation);
+  });
   connect(ui_.drvDrive, &DriveList::changed, this, &frmFile_IO::drvDrive_Change);
   connect(ui_.cmdOK, &QPushButton::clicked, this, &frmFile_IO::cmdOK_Click);
   connect(ui_.cmdCancel, &QPushButton::clicked, this, &QWidget::close);
@@ -50,11 +57,11 @@ frmFile_IO::frmFile_IO(Windows& windows) : windows_(windows) {
 
 void frmFile_IO::Load() {
   ui_.dirDirectory->SetPath("c:\\");
-  ui_.lblDirName->setText(Shown(ui_.dirDirectory->path()));
+  ShowPath(ui_.lblDirName, ui_.dirDirectory->path());
 }
 
 void frmFile_IO::dirDirectory_Change() {
-  ui_.lblDirName->setText(Shown(ui_.dirDirectory->path()));
+  ShowPath(ui_.lblDirName, ui_.dirDirectory->path());
   SharedState().Chosen_Path = ui_.dirDirectory->path();
   ui_.drvDrive->SetDrive(ui_.dirDirectory->path()[0]);
 }

@@ -4,7 +4,9 @@
 
 #include "state/shared_state.h"
 #include "ui/bytes_text.h"
+#include "ui/fit_text.h"
 #include "ui/help_texts.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 #include "ui/windows.h"
@@ -39,9 +41,13 @@ frmFile_Sel::frmFile_Sel(Windows& windows) : windows_(windows) {
   ui_.lblDirName->setFrameShape(QFrame::Box);
   ui_.Label3->setAlignment(Qt::AlignCenter);
   SetFont(ui_.Label2_1, 3.75, false);
-  SetFont(ui_.Label2_0, 8, true, true, "Script");
+  ShowMakerLine(ui_.Label2_0);
   ShowLogo(ui_.picLogo, true);
   ui_.cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+  UseEnterKey(this, ui_.cmdOK);
+  SetTabOrder({ui_.txtFileName, ui_.filFiles, ui_.cboFileType, ui_.dirDirectory, ui_.drvDrive,
+               ui_.cmdOK, ui_.cmdCancel});
+  ui_.txtFileName->setFocus();
 
   AppContext& app = windows_.app();
   ui_.dirDirectory->SetDrives(&app.drives);
@@ -53,12 +59,15 @@ frmFile_Sel::frmFile_Sel(Windows& windows) : windows_(windows) {
   connect(ui_.cboFileType, &QComboBox::activated, this, &frmFile_Sel::FileType);
   ui_.lblFileType->installEventFilter(new ClickFilter(this, [this] { FileType(); }));
   connect(ui_.filFiles, &FileList::fileClicked, this,
-          [this] { ui_.txtFileName->setText(Shown(ui_.filFiles->SelectedName())); });
+          [this] { ui_.txtFileName->setText(ShownName(ui_.filFiles->SelectedName())); });
   connect(ui_.filFiles, &FileList::fileDoubleClicked, this, [this] {
-    ui_.txtFileName->setText(Shown(ui_.filFiles->SelectedName()));
+    ui_.txtFileName->setText(ShownName(ui_.filFiles->SelectedName()));
     cmdOK_Click();
   });
   connect(ui_.dirDirectory, &DirList::changed, this, &frmFile_Sel::dirDirectory_Change);
+  connect(ui_.dirDirectory, &DirList::openFailed, this, [this](const std::string& message) {
+    windows_.app().boxes.Show(message, "", kStyleExclamation);
+  });
   connect(ui_.drvDrive, &DriveList::changed, this, &frmFile_Sel::drvDrive_Change);
   connect(ui_.cmdOK, &QPushButton::clicked, this, &frmFile_Sel::cmdOK_Click);
   connect(ui_.cmdCancel, &QPushButton::clicked, this, &QWidget::close);
@@ -76,7 +85,7 @@ void frmFile_Sel::Load() {
   ui_.cboFileType->setCurrentIndex(0);
   FileType();
   ui_.dirDirectory->SetPath("c:\\");
-  ui_.lblDirName->setText(Shown(ui_.dirDirectory->path()));
+  ShowPath(ui_.lblDirName, ui_.dirDirectory->path());
 }
 
 void frmFile_Sel::FileType() {
@@ -87,7 +96,7 @@ void frmFile_Sel::FileType() {
 
 void frmFile_Sel::dirDirectory_Change() {
   ui_.filFiles->SetDirectory(ui_.dirDirectory->path());
-  ui_.lblDirName->setText(Shown(ui_.dirDirectory->path()));
+  ShowPath(ui_.lblDirName, ui_.dirDirectory->path());
   ui_.drvDrive->SetDrive(ui_.dirDirectory->path()[0]);
 }
 

@@ -8,7 +8,9 @@
 #include "report/inventory_run.h"
 #include "state/shared_state.h"
 #include "ui/bytes_text.h"
+#include "ui/frm_notice.h"
 #include "ui/help_texts.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 #include "ui/windows.h"
@@ -43,7 +45,8 @@ frmProcess::frmProcess(Windows& windows) : windows_(windows) {
       "QTabBar::tab:first { background: rgb(0, 255, 0); }"
       "QTabBar::tab:middle { background: rgb(255, 255, 0); }"
       "QTabBar::tab:last { background: rgb(255, 0, 0); }"
-      "QTabBar::tab:selected { border: 2px solid black; border-bottom: none; }");
+      "QTabBar::tab:selected { border: 2px solid black; border-bottom: none; }"
+      "QTabBar::tab:selected:focus { border: 2px dotted black; border-bottom: none; }");
   // Places on the tabs count from the tab control's corner, tab strip included.
   int strip = ui_.SSTab1->tabBar()->sizeHint().height() + 2;
   for (QWidget* page : {ui_.tabSpreadsheets, ui_.tabWebBrowsers, ui_.tabCustomApps})
@@ -53,6 +56,7 @@ frmProcess::frmProcess(Windows& windows) : windows_(windows) {
   ui_.Frame2->setFrameShadow(QFrame::Sunken);
   ui_.Text1_1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ui_.Text1_1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ui_.Text1_1->setTabChangesFocus(true);
   StyleShape(ui_.Shape1_0, kGreen);
   StyleShape(ui_.Shape1_2, kYellow);
   StyleShape(ui_.Shape1_1, kRed);
@@ -77,6 +81,10 @@ frmProcess::frmProcess(Windows& windows) : windows_(windows) {
   ui_.lblTitle->setText(QString("Tabulon Maker - DIR Version 1.2 ") + kCopyright);
   ShowLogo(ui_.Picture1, false);
   ui_.SSTab1->setCurrentIndex(0);
+  UseEnterKey(this, nullptr);
+  SetTabOrder({ui_.SSTab1, ui_.Command2, ui_.Command4, ui_.Text2, ui_.Command5, ui_.Command3,
+               ui_.Text3, ui_.Command6, ui_.Command7, ui_.Command8, ui_.Text4, ui_.Text1_1,
+               ui_.Command9, ui_.Command1});
 
   UseArrayNames(this);
 
@@ -85,6 +93,8 @@ frmProcess::frmProcess(Windows& windows) : windows_(windows) {
     SSTab1_Click();
   });
   connect(ui_.SSTab1->tabBar(), &QTabBar::tabBarDoubleClicked, this, [this](int) { SSTab1_Click(); });
+  // A tab chosen with the keys (arrows, Ctrl+Tab) counts as clicked.
+  connect(ui_.SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
   connect(ui_.Command1, &QPushButton::clicked, this, &frmProcess::Command1_Click);
   connect(ui_.Command2, &QPushButton::clicked, this, [this] { ViewerClick(kExcelButton); });
   connect(ui_.Command3, &QPushButton::clicked, this, [this] { ViewerClick(kNetscapeButton); });
@@ -108,7 +118,7 @@ Status frmProcess::Load() {
 }
 
 void frmProcess::SetDirectoryBoxes(const std::string& text) {
-  for (QLineEdit* box : {ui_.Text2, ui_.Text3, ui_.Text4}) box->setText(Shown(text));
+  for (QLineEdit* box : {ui_.Text2, ui_.Text3, ui_.Text4}) box->setText(ShownName(text));
 }
 
 void frmProcess::SetStatus(const std::string& text) {
@@ -118,6 +128,10 @@ void frmProcess::SetStatus(const std::string& text) {
 void frmProcess::HideNotice() { windows_.HideNotice(); }
 
 void frmProcess::Warn(const std::string& text) { warning_ = text; }
+
+void frmProcess::ShowProgress(long entries) {
+  if (frmNotice* notice = windows_.notice()) notice->ShowCount(entries);
+}
 
 std::string frmProcess::StatusText() const { return Bytes(ui_.Text1_1->toPlainText()); }
 

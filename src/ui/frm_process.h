@@ -26,6 +26,8 @@ class frmProcess : public QMainWindow, public InventoryView {
   void SetStatus(const std::string& text) override;
   void HideNotice() override;
   void Warn(const std::string& text) override;
+  // Shows the count in the Please Stand By window, when it is open.
+  void ShowProgress(long entries) override;
 
   // What the inventory left to tell the user once the window is shown
   // (folders that could not be read); empty when nothing.

@@ -9,8 +9,14 @@
 #include <climits>
 #include <cstdlib>
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+#include <cerrno>
+#include <cstring>
 
 #include "interpreter/dir_command.h"
 #include "platform/directory.h"
@@ -24,6 +30,9 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole + 1;
+constexpr int kDosRole = Qt::UserRole + 2;
+constexpr int kLevelRole = Qt::UserRole + 3;
+constexpr int kStep = 10;  // indent of one level, in a folder that is not deep
 
 QByteArray Raw(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 std::string Std(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
@@ -48,6 +57,26 @@ bool IsDirectory(const std::string& host) {
   return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Draws each entry of the directory list indented by its level.
+class IndentDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void set_step(int step) { step_ = step; }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem indented(option);
+    indented.rect.adjust(Indent(index), 0, 0, 0);
+    QStyledItemDelegate::paint(painter, indented, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QStyledItemDelegate::sizeHint(option, index) + QSize(Indent(index), 0);
+  }
+
+ private:
+  int Indent(const QModelIndex& index) const { return index.data(kLevelRole).toInt() * step_; }
+  int step_ = kStep;
+};
+
 }  // namespace
 
 std::string WorkingDirectoryDos(const DriveMap& drives) {
@@ -62,6 +91,7 @@ std::string WorkingDirectoryDos(const DriveMap& drives) {
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
   connect(this, &QComboBox::activated, this, &DriveList::Picked);
+  connect(this, &QComboBox::currentIndexChanged, this, [this] { setToolTip(currentText()); });
 }
 
 void DriveList::SetDrives(const DriveMap* drives, char letter) {
@@ -71,7 +101,9 @@ void DriveList::SetDrives(const DriveMap* drives, char letter) {
   for (char l : drives->Letters()) {
     Result<std::string> root = drives->Root(l);
     std::string target = root.ok() ? root.value() : drives->Target(l);
-    addItem(QString("%1: [%2]").arg(QChar(l)).arg(Shown(target)), QVariant(QChar(l)));
+    QString text = QString("%1: [%2]").arg(QChar(l)).arg(ShownName(target));
+    addItem(text, QVariant(QChar(l)));
+    setItemData(count() - 1, text, Qt::ToolTipRole);
   }
   current_ = LowerAscii(std::string(1, letter))[0];
   int index = findData(QVariant(QChar(current_)));
@@ -90,6 +122,26 @@ void DriveList::SetDrive(char letter) {
   emit changed();
 }
 
+void DriveList::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                        QStyle::SC_ComboBoxEditField, this);
+  option.currentText =
+      fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, field.width() - 4);
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+void DriveList::showPopup() {
+  int widest = 0;
+  for (int i = 0; i < count(); ++i)
+    widest = std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(i)));
+  view()->setMinimumWidth(widest + 8 * view()->frameWidth() + 16);
+  QComboBox::showPopup();
+}
+
 void DriveList::Picked(int index) {
   char l = itemData(index).toChar().toLatin1();
   if (l == current_) return;
@@ -98,7 +150,17 @@ void DriveList::Picked(int index) {
 }
 
 DirList::DirList(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new IndentDelegate(this));
+  setIconSize(QSize(16, 16));
   connect(this, &QListWidget::itemActivated, this, &DirList::Open);
+}
+
+void DirList::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+    Open(currentItem());
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }
 
 void DirList::SetDrives(const DriveMap* drives) {
@@ -114,25 +176,36 @@ Status DirList::SetPath(const std::string& dos_path) {
   return SetHostPath(LowerAscii(dos_path.substr(0, 1))[0], host.value());
 }
 
-Status DirList::SetHostPath(char letter, const std::string& host) {
-  if (!IsDirectory(host)) return Status::Fail(ShowControlCharacters(host) + " is not a directory");
-  Result<std::string> canonical = Canonical(*drives_, letter, host);
-  if (!canonical.ok()) return canonical.status();
+std::string DirList::Enter(char letter, const std::string& host) {
+  if (!drives_) return "no drives are known";
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0)
+    return errno == ENOENT ? "it no longer exists" : std::string(strerror(errno));
+  if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+  Result<std::string> dos = Canonical(*drives_, letter, host);
+  if (!dos.ok()) return dos.message();
   // The path the list reports must name this very folder when it is read
   // back (a name holding a backslash would name another one).
-  Result<std::string> back = drives_->ToHost(canonical.value());
-  struct stat here, there;
-  if (!back.ok() || stat(host.c_str(), &here) != 0 || stat(back.value().c_str(), &there) != 0 ||
-      here.st_dev != there.st_dev || here.st_ino != there.st_ino)
-    return Status::Fail("no DOS path names the folder " + ShowControlCharacters(host) +
-                        " alone (its name holds a backslash)");
-  Result<std::vector<DirectoryEntry>> probe = ReadDirectory(host, false);
-  if (!probe.ok()) return probe.status();
+  Result<std::string> back = drives_->ToHost(dos.value());
+  struct stat there;
+  if (!back.ok() || stat(back.value().c_str(), &there) != 0 || st.st_dev != there.st_dev ||
+      st.st_ino != there.st_ino)
+    return "no DOS path names it alone (its name holds a backslash)";
+  int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return strerror(errno);
+  ::close(fd);
   std::string old = path_;
-  path_ = canonical.value();
+  path_ = dos.value();
   last_on_drive_[LowerAscii(path_.substr(0, 1))[0]] = path_;
   Fill(back.value());
   if (path_ != old) emit changed();
+  return std::string();
+}
+
+Status DirList::SetHostPath(char letter, const std::string& host) {
+  std::string why = Enter(letter, host);
+  if (!why.empty())
+    return Status::Fail("the folder " + ShowControlCharacters(host) + " cannot be opened: " + why);
   return Status::Ok();
 }
 
@@ -150,21 +223,22 @@ void DirList::Fill(const std::string& host) {
   std::string host_so_far = root.ok() ? root.value() : host;
   const int depth = static_cast<int>(std::count(path_.begin() + 3, path_.end(), '\\')) +
                     (path_.size() > 3 ? 2 : 1);
-  const int step = 10;
-  setIconSize(QSize(16 + depth * step, 16));
-  QPixmap closed = style()->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16, 16);
-  QPixmap open = style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16, 16);
-  auto add = [&](const std::string& text, const std::string& host_path, int level, bool is_open) {
-    QPixmap indented(16 + depth * step, 16);
-    indented.fill(Qt::transparent);
-    QPainter painter(&indented);
-    painter.drawPixmap(level * step, 0, is_open ? open : closed);
-    painter.end();
-    auto* item = new QListWidgetItem(QIcon(indented), Shown(text), this);
+  // Deep folders take narrower steps, so that their names keep two thirds
+  // of the list's width.
+  const int room = std::max(width(), 120) / 3;
+  static_cast<IndentDelegate*>(itemDelegate())->set_step(std::clamp(room / depth, 2, kStep));
+  const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+  const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+  auto add = [&](const std::string& name, const std::string& dos, const std::string& host_path,
+                 int level, bool is_open) {
+    auto* item = new QListWidgetItem(is_open ? open : closed, ShownName(name), this);
     item->setData(kPathRole, Raw(host_path));
+    item->setData(kDosRole, Raw(dos));
+    item->setData(kLevelRole, level);
+    item->setToolTip(ShownName(name));
     return item;
   };
-  QListWidgetItem* current = add(so_far, host_so_far, 0, true);
+  QListWidgetItem* current = add(so_far, so_far, host_so_far, 0, true);
   int level = 1;
   size_t pos = 3;
   while (pos < path_.size()) {
@@ -173,16 +247,17 @@ void DirList::Fill(const std::string& host) {
     std::string name = path_.substr(pos, end - pos);
     so_far += (so_far.size() > 3 ? "\\" : "") + name;
     host_so_far += (host_so_far == "/" ? "" : "/") + name;
-    current = add(name, host_so_far, level++, true);
+    current = add(name, so_far, host_so_far, level++, true);
     pos = end + 1;
   }
   Result<std::vector<DirectoryEntry>> entries = ReadDirectory(host, false);
   if (entries.ok()) {
     SortEntries(&entries.value());
+    const std::string dos_parent = path_.size() > 3 ? path_ + "\\" : path_;
     for (const DirectoryEntry& e : entries.value()) {
       std::string child = host + (host == "/" ? "" : "/") + e.name;
       if (e.type == DT_DIR || ((e.type == DT_LNK || e.type == DT_UNKNOWN) && IsDirectory(child)))
-        add(e.name, child, level, false);
+        add(e.name, dos_parent + e.name, child, level, false);
     }
   }
   setCurrentItem(current);
@@ -190,12 +265,22 @@ void DirList::Fill(const std::string& host) {
 
 void DirList::Open(QListWidgetItem* item) {
   if (!item || path_.empty()) return;
-  SetHostPath(path_[0], Std(item->data(kPathRole).toByteArray()));
+  const std::string dos = Std(item->data(kDosRole).toByteArray());
+  std::string why = Enter(path_[0], Std(item->data(kPathRole).toByteArray()));
+  if (!why.empty())
+    emit openFailed("The folder " + ShowControlCharacters(dos) + " cannot be opened:\r" + why + ".");
 }
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
   connect(this, &QListWidget::itemClicked, this, [this] { emit fileClicked(); });
   connect(this, &QListWidget::itemDoubleClicked, this, [this] { emit fileDoubleClicked(); });
+}
+
+void FileList::keyPressEvent(QKeyEvent* event) {
+  const std::string before = SelectedName();
+  QListWidget::keyPressEvent(event);
+  const std::string after = SelectedName();
+  if (!after.empty() && after != before) emit fileClicked();
 }
 
 void FileList::SetDrives(const DriveMap* drives) {
@@ -228,7 +313,7 @@ void FileList::Refill() {
   for (const DirectoryEntry& e : entries.value()) {
     if (!WildcardMatch(pattern_, e.name) && !WildcardMatch(pattern_, e.short_name)) continue;
     if (e.type == DT_DIR || IsDirectory(host.value() + "/" + e.name)) continue;
-    auto* item = new QListWidgetItem(Shown(e.name), this);
+    auto* item = new QListWidgetItem(ShownName(e.name), this);
     item->setData(kNameRole, Raw(e.name));
   }
   setCurrentRow(-1);

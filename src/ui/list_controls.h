@@ -17,7 +17,10 @@ std::string WorkingDirectoryDos(const DriveMap& drives);
 
 // Drop-down of the drive letters, each shown with its target ("z: [/]").
 // changed() is emitted when the user picks another drive and when the
-// program sets another one, never for the drive already shown.
+// program sets another one, never for the drive already shown. A target too
+// long for the control loses its middle in the closed control; the open list
+// is as wide as its longest entry, and each entry's whole text is its
+// tooltip.
 class DriveList : public QComboBox {
   Q_OBJECT
  public:
@@ -26,9 +29,13 @@ class DriveList : public QComboBox {
   void SetDrives(const DriveMap* drives, char letter);
   char drive() const { return current_; }
   void SetDrive(char letter);
+  void showPopup() override;
 
  signals:
   void changed();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void Picked(int index);
@@ -37,10 +44,13 @@ class DriveList : public QComboBox {
 };
 
 // The chain of open folders from the drive's root, each one step further
-// indented, then the subfolders of the current one. A double-click (or
-// Enter) opens an entry; a single click only highlights it. changed() is
-// emitted whenever the current directory really changes, also when the
-// program sets it. Entries keep their names as the file system's bytes.
+// indented, then the subfolders of the current one, one step further still
+// (steps narrow in a deep folder, so that names keep their room). A
+// double-click (or Space) opens an entry; a single click only highlights it.
+// changed() is emitted whenever the current directory really changes, also
+// when the program sets it; openFailed() when the user opened an entry that
+// cannot be opened, and the list stays as it was. Entries keep their names
+// as the file system's bytes.
 class DirList : public QListWidget {
   Q_OBJECT
  public:
@@ -61,9 +71,19 @@ class DirList : public QListWidget {
 
  signals:
   void changed();
+  // `message` names the folder by its DOS path and says why it cannot be
+  // opened, ready for a message box (a CR breaks its line).
+  void openFailed(const std::string& message);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Open(QListWidgetItem* item);
+  // Opens host directory `host` on drive `letter`: empty when it did, else
+  // why it cannot (in a few words, without the folder's name), and then
+  // nothing has changed.
+  std::string Enter(char letter, const std::string& host);
   void Fill(const std::string& host);
   const DriveMap* drives_ = nullptr;
   std::string path_;
@@ -72,7 +92,8 @@ class DirList : public QListWidget {
 
 // The files (not folders) of one directory whose long or short name matches
 // a pattern, without regard to case. No file is selected after the directory
-// changes.
+// changes. fileClicked() is emitted when the user selects a file, with the
+// mouse or with the keys.
 class FileList : public QListWidget {
   Q_OBJECT
  public:
@@ -92,6 +113,9 @@ class FileList : public QListWidget {
  signals:
   void fileClicked();
   void fileDoubleClicked();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Refill();

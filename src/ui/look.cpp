@@ -1,5 +1,7 @@
 #include "ui/look.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QMainWindow>
@@ -8,13 +10,13 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include "ui/fit_text.h"
 #include "ui/program_icon.h"
 
 namespace tabulon {
 
 void SetFont(QWidget* w, double points, bool bold, bool italic, const QString& family) {
   QFont f(family);
-  if (family == "Script") f.setStyleHint(QFont::Cursive);
   f.setPointSizeF(points);
   f.setBold(bold);
   f.setItalic(italic);
@@ -28,6 +30,31 @@ void SetBackground(QWidget* w, const QColor& colour) {
   p.setColor(QPalette::Button, colour);
   w->setPalette(p);
   w->setAutoFillBackground(true);
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    QAbstractItemView* list = combo->view();
+    QPalette lp = list->palette();
+    lp.setColor(QPalette::Base, colour);
+    lp.setColor(QPalette::Window, colour);
+    list->setPalette(lp);
+    if (QWidget* frame = list->parentWidget()) {
+      QPalette fp = frame->palette();
+      fp.setColor(QPalette::Window, colour);
+      fp.setColor(QPalette::Base, colour);
+      frame->setPalette(fp);
+    }
+  }
+}
+
+void ShowMakerLine(QLabel* label) {
+  QFont f;
+  f.setFamilies({"Dancing Script", "URW Chancery L", "Z003", "TeX Gyre Chorus", "Comic Neue"});
+  f.setStyleHint(QFont::Cursive);
+  f.setPointSizeF(8);
+  f.setBold(true);
+  f.setItalic(true);
+  label->setFont(f);
+  label->setText(kMakerLine);
+  FitFontToWidth(label, kMakerLine, label->width());
 }
 
 void PlaceWindow(QWidget* window, int x, int y) {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace tabulon {
@@ -19,8 +20,14 @@ inline const QColor kRed(255, 0, 0);
 void SetFont(QWidget* w, double points, bool bold, bool italic = false,
              const QString& family = "Arial");
 
-// Fills a widget's background with a colour.
+// Fills a widget's background with a colour; a drop-down list's open list
+// takes the same colour.
 void SetBackground(QWidget* w, const QColor& colour);
+
+// Shows the line naming the maker in a label: bold italic, in a script font
+// (Dancing Script, else another cursive one the system has), made smaller
+// if need be so that the whole line fits the label's width.
+void ShowMakerLine(QLabel* label);
 
 // Gives a window its icon and puts it at its place on the screen. A main
 // window also grows by its menu bar, so that its client area keeps the size

@@ -36,7 +36,7 @@ void Windows::Track(QWidget* window) {
 }
 
 template <typename W>
-W* Windows::Show(QPointer<W>& slot) {
+W* Windows::Show(QPointer<W>& slot, bool activate) {
   if (!slot) {
     slot = new W(*this);
     Track(slot);
@@ -44,13 +44,18 @@ W* Windows::Show(QPointer<W>& slot) {
   }
   slot->show();
   slot->raise();
+  if (activate) slot->activateWindow();
   return slot;
 }
 
 frmFile_IO* Windows::ShowFileIO() { return Show(file_io_); }
 frmFile_Sel* Windows::ShowFileSel() { return Show(file_sel_); }
 frmAbout* Windows::ShowAbout() { return Show(about_); }
-frmNotice* Windows::ShowNotice() { return Show(notice_); }
+frmNotice* Windows::ShowNotice() {
+  frmNotice* notice = Show(notice_, false);
+  notice->ShowCount(-1);
+  return notice;
+}
 
 void Windows::HideNotice() {
   if (notice_) notice_->hide();
@@ -60,6 +65,7 @@ frmProcess* Windows::ShowProcess() {
   if (process_) {
     process_->show();
     process_->raise();
+    process_->activateWindow();
     return process_;
   }
   auto* window = new frmProcess(*this);
@@ -76,6 +82,7 @@ frmProcess* Windows::ShowProcess() {
   }
   window->show();
   window->raise();
+  window->activateWindow();
   if (!window->warning().empty()) app_.boxes.Show(window->warning(), "", kStyleExclamation);
   return window;
 }

@@ -16,6 +16,8 @@ class frmNotice;
 
 // Keeps the program's five windows: each exists at most once, is created
 // (and loaded) on its first show, shown modeless, and discarded when closed.
+// Showing a window that exists brings it to the front and gives it the
+// keyboard (the Please Stand By window excepted, which takes no input).
 // Ends the program when a handling has finished and no window is shown (a
 // hidden window does not count), or at once on End().
 class Windows : public QObject {
@@ -33,6 +35,7 @@ class Windows : public QObject {
   frmProcess* ShowProcess();
   frmFile_Sel* ShowFileSel();
   frmAbout* ShowAbout();
+  // Shows the Please Stand By window without an entry count.
   frmNotice* ShowNotice();
   void HideNotice();
 
@@ -62,7 +65,7 @@ class Windows : public QObject {
 
  private:
   template <typename W>
-  W* Show(QPointer<W>& slot);
+  W* Show(QPointer<W>& slot, bool activate = true);
   void Track(QWidget* window);
 
   AppContext& app_;

@@ -1,11 +1,16 @@
 #include <QComboBox>
+#include <QDir>
+#include <fstream>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ui/frm_about.h"
 #include "ui/frm_file_io.h"
+#include "ui/frm_file_sel.h"
 #include "ui/frm_notice.h"
 #include "ui/frm_process.h"
 #include "ui/list_controls.h"
@@ -211,6 +216,52 @@ TEST_F(DirectorySelection, AFolderNoDosPathCanNameIsNotOpened) {
   ASSERT_TRUE(OpenEntry(io, "back"));
   ASSERT_TRUE(OpenEntry(io, "slash"));
   EXPECT_EQ(list->path(), "c:\\odd\\back\\slash");
+}
+
+TEST_F(DirectorySelection, AFolderThatCannotBeOpenedSaysWhyAndTheListStays) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& host)> spoil;  // after the folder was listed
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {"gone", [](const std::string& host) { rmdir(host.c_str()); }, "it no longer exists."},
+      {"now a file",
+       [](const std::string& host) {
+         rmdir(host.c_str());
+         std::ofstream(host) << "x";
+       },
+       "it is not a folder."},
+      {"back\\slash", [](const std::string&) {},
+       "no DOS path names it alone (its name holds a backslash)."},
+  };
+  if (geteuid() != 0)  // root reads every folder
+    cases.push_back({"locked", [](const std::string& host) { chmod(host.c_str(), 0); },
+                     "Permission denied."});
+  for (bool custom_app : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(custom_app ? "Custom App Selection " : "Directory Selection ") + c.name);
+      prefix.Dir(std::string("odd/") + c.name);
+      QWidget* window = custom_app ? static_cast<QWidget*>(windows->ShowFileSel())
+                                   : static_cast<QWidget*>(windows->ShowFileIO());
+      auto* list = Find<DirList>(window, "dirDirectory");
+      ASSERT_TRUE(list->SetPath("c:\\odd").ok());
+      const std::string chosen = SharedState().Chosen_Path;
+      c.spoil(prefix.c(std::string("odd/") + c.name));
+      boxes.boxes.clear();
+      ASSERT_TRUE(OpenEntry(window, c.name));
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_EQ(boxes.boxes[0].text,
+                std::string("The folder c:\\odd\\") + c.name + " cannot be opened:\r" + c.reason);
+      EXPECT_EQ(boxes.boxes[0].caption, "Tabulon");
+      EXPECT_EQ(boxes.boxes[0].style, 48);
+      EXPECT_EQ(list->path(), "c:\\odd");
+      EXPECT_EQ(Find<QLabel>(window, "lblDirName")->text(), "c:\\odd");
+      EXPECT_EQ(SharedState().Chosen_Path, chosen);
+      chmod(prefix.c(std::string("odd/") + c.name).c_str(), 0755);
+      QDir(QString::fromStdString(prefix.c("odd"))).removeRecursively();
+    }
+  }
 }
 
 }  // namespace

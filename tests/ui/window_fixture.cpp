@@ -43,8 +43,11 @@ void UiTest::Click(QWidget* window, const char* button) {
 bool UiTest::OpenEntry(QWidget* window, const std::string& name) {
   auto* list = Find<DirList>(window, "dirDirectory");
   if (!list) return false;
+  const QByteArray bytes(name.data(), static_cast<qsizetype>(name.size()));
   for (int i = 0; i < list->count(); ++i) {
-    if (list->item(i)->text().endsWith(QString::fromLocal8Bit(name.c_str()))) {
+    // The entry's host path (its name as the file system's bytes); the text
+    // shows control characters as pictures.
+    if (list->item(i)->data(Qt::UserRole).toByteArray().endsWith(bytes)) {
       emit list->itemActivated(list->item(i));
       return true;
     }

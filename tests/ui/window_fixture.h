@@ -49,7 +49,7 @@ class UiTest : public ::testing::Test {
     return w;
   }
   static void Click(QWidget* window, const char* button);
-  // Opens (double-clicks) the directory list entry whose text ends in `name`.
+  // Opens (double-clicks) the directory list entry whose name ends in `name`.
   static bool OpenEntry(QWidget* window, const std::string& name);
   // Directory Selection with `dos_dir` opened, then OK.
   void InventoryOf(const std::string& dos_dir);
