@@ -173,7 +173,11 @@ Status InventoryRun(Platform& platform, InventoryView& view, const std::string& 
   if (!s.ok()) return s;
   std::string warning;
   s = ListingOutcome(platform.runner.last(), &warning);
-  if (!s.ok()) return s;
+  if (!s.ok()) {
+    // A partial listing is of no use, and on a full disk it holds the space.
+    DiscardListing(platform.drives, Inventory_Listing);
+    return s;
+  }
   for (long before = -1; before != progress.rows();) {
     before = progress.rows();
     progress.Update();

@@ -194,7 +194,8 @@ TEST(InventoryTrust, FailedListingsAreFailuresAndUnreadableFoldersAWarning) {
 
   // An interpreter that fails or dies: the reason, and the earlier reports stay.
   const std::string interpreter = p.root() + "/failing-interpreter";
-  std::ofstream(interpreter) << "#!/bin/sh\nprintf '%s\\n' 'cannot write c:\\tabulon0.dir: No "
+  std::ofstream(interpreter) << "#!/bin/sh\necho 'partial' > \"$TABULON_PREFIX/drive_c/tabulon0.dir\"\n"
+                                "printf '%s\\n' 'cannot write c:\\tabulon0.dir: No "
                                 "space left on device' >&2\nexit 1\n";
   chmod(interpreter.c_str(), 0755);
   unlink(p.c("command.com").c_str());
@@ -204,6 +205,7 @@ TEST(InventoryTrust, FailedListingsAreFailuresAndUnreadableFoldersAWarning) {
   EXPECT_EQ(run.status.message(),
             "the directory listing failed: cannot write c:\\tabulon0.dir: No space left on device");
   EXPECT_EQ(ReadFile(p.c("Tabulon App/FILE_DAT.txt")), good);
+  EXPECT_FALSE(FileExists(p.c("tabulon0.dir")));  // a partial listing is not kept
 
   // A complete listing but for seven folders that could not be read.
   std::ofstream(interpreter) << "#!/bin/sh\n'" << TABULON_TEST_BIN_DIR
