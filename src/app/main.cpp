@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <clocale>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,14 @@
 namespace {
 
 int RunWindows(int argc, char** argv) {
+  const char* display = getenv("DISPLAY");
+  const char* wayland = getenv("WAYLAND_DISPLAY");
+  const char* platform = getenv("QT_QPA_PLATFORM");
+  if (!(display && *display) && !(wayland && *wayland) && !(platform && *platform)) {
+    std::cerr << "tabulon: there is no display to show the windows on.\n"
+                 "To take an inventory without windows: tabulon DIRECTORY (see tabulon --help).\n";
+    return 1;
+  }
   QApplication application(argc, argv);
   std::setlocale(LC_ALL, "");
   QApplication::setQuitOnLastWindowClosed(false);

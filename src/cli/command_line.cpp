@@ -52,8 +52,16 @@ Result<std::string> DosDirectory(const DriveMap& drives, const std::string& give
     dos = given;
   } else {
     std::string real = RealPath(given);
+    // "z:" or "z:docs" is a DOS path without its backslash, unless such a
+    // host file really exists.
+    const bool drive_relative = given.size() >= 2 && given[1] == ':' &&
+                                ((given[0] >= 'a' && given[0] <= 'z') ||
+                                 (given[0] >= 'A' && given[0] <= 'Z'));
+    if (real.empty() && drive_relative)
+      return Status::Fail(given + " is not a full DOS path (a drive letter, a colon and a "
+                                  "backslash, such as z:\\home\\)");
     Result<std::string> mapped = drives.ToDos(real.empty() ? given : real);
-    if (!mapped.ok()) return Status::Fail(given + ": " + mapped.message());
+    if (!mapped.ok()) return mapped.status();
     dos = mapped.value();
   }
   if (dos.back() != '\\') dos += '\\';
@@ -89,6 +97,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       options_done = true;
     } else if (!options_done && a.size() > 1 && a[0] == '-') {
       return usage_error("unknown option " + a);
+    } else if (a.empty()) {
+      return usage_error("an empty directory name");
     } else if (line.directory.empty()) {
       line.directory = a;
     } else {

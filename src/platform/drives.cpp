@@ -209,11 +209,30 @@ Result<std::string> DriveMap::ToDos(const std::string& host_path) const {
     }
   }
   if (best == 0) return Status::Fail("no drive holds " + host_path);
-  std::string rest = real.substr(best_len);
-  std::string dos = std::string(1, best) + ":";
-  if (rest.empty()) return dos + "\\";
-  for (char c : rest) dos.push_back(c == '/' ? '\\' : c);
+  std::string dos = std::string(1, best) + ":" + DosTail(real.substr(0, best_len), real);
+  if (dos.size() == 2) dos += "\\";
   return dos;
+}
+
+std::string DosTail(const std::string& root, const std::string& real) {
+  std::string base = root == "/" ? "" : root;
+  std::string tail, dir = base.empty() ? "/" : base;
+  size_t pos = base.size();
+  while (pos < real.size()) {
+    size_t start = pos + 1;
+    size_t end = real.find('/', start);
+    if (end == std::string::npos) end = real.size();
+    std::string name = real.substr(start, end - start);
+    std::string shown = name;
+    if (name.find('\\') != std::string::npos) {
+      Result<std::string> short_name = ShortNameIn(dir, name);
+      if (short_name.ok()) shown = short_name.value();
+    }
+    tail += "\\" + shown;
+    dir += (dir == "/" ? "" : "/") + name;
+    pos = end;
+  }
+  return tail;
 }
 
 }  // namespace tabulon

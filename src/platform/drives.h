@@ -47,12 +47,20 @@ class DriveMap {
   Result<std::string> ToHost(std::string_view dos_path) const;
 
   // The DOS path of a host path: the drive whose fully resolved root is the
-  // longest prefix of the resolved path, a lower-case letter, long names kept.
+  // longest prefix of the resolved path, a lower-case letter, long names kept
+  // (but see DosTail).
   Result<std::string> ToDos(const std::string& host_path) const;
 
  private:
   std::string prefix_;
 };
+
+// The components of the fully resolved host path `real` below the drive
+// root `root` (also fully resolved, and a prefix of `real`) as the tail of a
+// DOS path ("\\Program Files\\x", or "" at the root): long names, except that
+// a name holding a backslash, which would read back as two components, goes
+// by its short name.
+std::string DosTail(const std::string& root, const std::string& real);
 
 // Finds the entry of host directory `dir` that the DOS path component
 // `component` names, by the rules of DriveMap::ToHost. Returns its name as the

@@ -2,6 +2,7 @@
 
 #include "listing/folding.h"
 #include "platform/drives.h"
+#include "platform/short_names.h"
 #include "platform/text_file.h"
 #include "report/renderings.h"
 #include "state/shared_state.h"
@@ -38,7 +39,7 @@ void HtmlReport::WriteHead(FileWriter& out, const std::string& inventory_dir,
   out.WriteLine(
       "<TH COLSPAN=8> Tabulon Maker&#153 - DIR: This Tabulon displays the contents of "
       "Directory:<br>" +
-      HtmlEscape(long_inventory_dir) + "*.* (plus all Subdirectories).<br>" + "  " +
+      HtmlEscape(ShowControlCharacters(long_inventory_dir)) + "*.* (plus all Subdirectories).<br>" + "  " +
       kHtmlCopyright + "</TH>");
   out.WriteLine("<TR>");
   out.WriteLine("<TD WIDTH=80><strong>File Name</strong></TD>");

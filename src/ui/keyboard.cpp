@@ -1,5 +1,7 @@
 #include "ui/keyboard.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -21,6 +23,11 @@ class EnterKey : public QObject {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
         (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    // In an open drop-down list Enter only picks the entry.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window()->windowType() == Qt::Popup) return false;
+    if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo->view()->isVisible())
       return false;
     QPushButton* button = qobject_cast<QPushButton*>(watched);
     if (!button) button = default_;

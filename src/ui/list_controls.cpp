@@ -38,7 +38,8 @@ QByteArray Raw(const std::string& s) { return QByteArray(s.data(), static_cast<q
 std::string Std(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
 
 // The canonical DOS path of a host directory on drive `letter`: long names
-// from the drive's root, no trailing backslash but at the root.
+// from the drive's root (a name holding a backslash by its short name), no
+// trailing backslash but at the root.
 Result<std::string> Canonical(const DriveMap& drives, char letter, const std::string& host) {
   Result<std::string> root = drives.Root(letter);
   if (!root.ok()) return root.status();
@@ -47,9 +48,7 @@ Result<std::string> Canonical(const DriveMap& drives, char letter, const std::st
   std::string base = root.value() == "/" ? "" : root.value();
   if (real == root.value()) return std::string(1, letter) + ":\\";
   if (real.compare(0, base.size() + 1, base + "/") != 0) return drives.ToDos(real);
-  std::string dos = std::string(1, letter) + ":";
-  for (char c : real.substr(base.size())) dos.push_back(c == '/' ? '\\' : c);
-  return dos;
+  return std::string(1, letter) + ":" + DosTail(root.value(), real);
 }
 
 bool IsDirectory(const std::string& host) {
@@ -246,7 +245,9 @@ void DirList::Fill(const std::string& host) {
     if (end == std::string::npos) end = path_.size();
     std::string name = path_.substr(pos, end - pos);
     so_far += (so_far.size() > 3 ? "\\" : "") + name;
-    host_so_far += (host_so_far == "/" ? "" : "/") + name;
+    // A component may be a short name (for a name holding a backslash).
+    std::string real_name = FindComponent(host_so_far, name);
+    host_so_far += (host_so_far == "/" ? "" : "/") + (real_name.empty() ? name : real_name);
     current = add(name, so_far, host_so_far, level++, true);
     pos = end + 1;
   }

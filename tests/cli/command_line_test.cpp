@@ -118,6 +118,8 @@ TEST(CommandLine, FailuresAndUsageErrors) {
       {"'" + p.c("docs") + "' --output '" + p.c("a file") + "'", 1, "is not a directory"},
       {"'" + p.c("docs") + "' --output '" + p.c("nowhere") + "'", 1, "does not exist"},
       {"--frobnicate", 2, "tabulon: unknown option --frobnicate\nusage: tabulon"},
+      {"''", 2, "tabulon: an empty directory name\nusage: tabulon"},
+      {"z:", 1, "z: is not a full DOS path"},
   };
   for (const Case& c : cases) {
     Outcome o = Tabulon(p, c.args);

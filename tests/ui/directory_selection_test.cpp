@@ -204,18 +204,21 @@ TEST_F(DirectorySelection, AFolderNameWithALineFeedNeverBecomesACommand) {
   EXPECT_FALSE(FileExists(prefix.root() + "/ran"));
 }
 
-TEST_F(DirectorySelection, AFolderNoDosPathCanNameIsNotOpened) {
+TEST_F(DirectorySelection, AFolderWhoseNameHoldsABackslashGoesByItsShortName) {
   // "back\slash" would read back as the folder "slash" inside "back".
-  prefix.Dir("odd/back\\slash");
-  prefix.Dir("odd/back/slash");
+  prefix.File("odd/back\\slash/right.txt");
+  prefix.File("odd/back/slash/wrong.txt");
   frmFile_IO* io = windows->ShowFileIO();
   auto* list = Find<DirList>(io, "dirDirectory");
   ASSERT_TRUE(list->SetPath("c:\\odd").ok());
   ASSERT_TRUE(OpenEntry(io, "back\\slash"));
-  EXPECT_EQ(list->path(), "c:\\odd");
-  ASSERT_TRUE(OpenEntry(io, "back"));
-  ASSERT_TRUE(OpenEntry(io, "slash"));
-  EXPECT_EQ(list->path(), "c:\\odd\\back\\slash");
+  EXPECT_EQ(list->path(), "c:\\odd\\BACK_S~1");
+  Click(io, "cmdOK");
+  Settle();
+  ASSERT_NE(windows->process(), nullptr) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+  const std::string text = ReadFile(prefix.c("Tabulon App/FILE_DAT.txt"));
+  EXPECT_NE(text.find("\tright.txt\t"), std::string::npos) << text;
+  EXPECT_EQ(text.find("wrong.txt"), std::string::npos) << text;
 }
 
 TEST_F(DirectorySelection, AFolderThatCannotBeOpenedSaysWhyAndTheListStays) {
@@ -232,8 +235,6 @@ TEST_F(DirectorySelection, AFolderThatCannotBeOpenedSaysWhyAndTheListStays) {
          std::ofstream(host) << "x";
        },
        "it is not a folder."},
-      {"back\\slash", [](const std::string&) {},
-       "no DOS path names it alone (its name holds a backslash)."},
   };
   if (geteuid() != 0)  // root reads every folder
     cases.push_back({"locked", [](const std::string& host) { chmod(host.c_str(), 0); },

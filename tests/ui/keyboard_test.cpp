@@ -255,5 +255,27 @@ TEST_F(Keyboard, TabsByKeyEnterOnAFocusedButtonAndSelectApplicationTakesTheKeybo
   EXPECT_EQ(windows->about(), nullptr);
 }
 
+TEST_F(Keyboard, EnterInAnOpenDriveListOnlyPicksTheDrive) {
+  for (bool custom_app : {false, true}) {
+    SCOPED_TRACE(custom_app ? "Custom App Selection" : "Directory Selection");
+    QWidget* window = custom_app ? static_cast<QWidget*>(windows->ShowFileSel())
+                                 : static_cast<QWidget*>(windows->ShowFileIO());
+    Activate(window);
+    auto* drives = Find<QComboBox>(window, "drvDrive");
+    const size_t commands = runner.commands.size();
+    drives->setFocus();
+    drives->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drives->view()->isVisible(); }));
+    QTest::keyClick(drives->view(), Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(runner.commands.size(), commands);  // no inventory started
+    EXPECT_TRUE(boxes.boxes.empty());             // and no "select a file" box
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(windows->process(), nullptr);
+    window->close();
+    Settle();
+  }
+}
+
 }  // namespace
 }  // namespace tabulon::testing
