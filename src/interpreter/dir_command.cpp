@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "interpreter/directory_lister.h"
 #include "interpreter/exit_status.h"
 #include "interpreter/listing_format.h"
 #include "platform/directory.h"
@@ -24,187 +25,6 @@ constexpr int kSubdirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 char Low(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-// The header-style path of entry `name` of the directory whose header path
-// is `dir` ("C:\" at a root, "C:\TREE" below it).
-std::string EntryPath(const std::string& dir, std::string_view name) {
-  std::string path = dir;
-  if (path.back() != '\\') path.push_back('\\');
-  path.append(name);
-  return path;
-}
-
-// The messages of one `dir` run, each one line on the error stream with
-// control characters shown as "?", and the exit status its failures add up
-// to.
-class ErrorLog {
- public:
-  explicit ErrorLog(std::ostream& err) : err_(err) {}
-
-  // A failure: kExitUnreadable or kExitFailed.
-  void Fail(int status, std::string_view line) {
-    Say(line);
-    status_ = CombineExit(status_, status);
-  }
-  // A message that is an answer, not a failure ("File not found").
-  void Say(std::string_view line) { err_ << PrintableName(line) << "\n"; }
-  // Reports entry `name` of directory `dir` that could not be looked at,
-  // with the error `error`; an entry that has gone since its directory was
-  // read (ENOENT) is no failure, it is simply not there to list.
-  void EntryUnreadable(const std::string& dir, std::string_view name, int error) {
-    if (error != ENOENT) Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(dir, name), error));
-  }
-  int status() const { return status_; }
-
- private:
-  std::ostream& err_;
-  int status_ = kExitDone;
-};
-
-// A subdirectory still to be walked.
-struct Subdir {
-  std::string name;        // in its parent, as the file system has it
-  std::string short_name;  // its part of the header path
-};
-
-// Writes the rows of one directory at a time, and the lines around them.
-class Lister {
- public:
-  Lister(std::string_view pattern, FileWriter& out, ErrorLog& log, std::string volume)
-      : pattern_(pattern), out_(out), log_(log), volume_(std::move(volume)) {}
-
-  // Lists the matching ones of `entries`, read from the open directory `fd`
-  // whose own status is `self` and whose header path is `header`; "." and
-  // ".." first unless it is a drive's root. When `subdirs` is given, its
-  // subdirectories (symbolic links excepted) are added to it in listing
-  // order.
-  void List(std::vector<DirectoryEntry>& entries, int fd, const struct stat& self, bool at_root,
-            const std::string& header, std::vector<Subdir>* subdirs) {
-    SortEntries(&entries);
-    Totals totals;
-    if (!at_root) ListDots(fd, self, header, &totals);
-    for (DirectoryEntry& e : entries) {
-      bool is_subdir = e.type == DT_DIR;
-      if (e.type == DT_UNKNOWN) {
-        struct stat st;
-        if (fstatat(fd, e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-          log_.EntryUnreadable(header, e.name, errno);
-          continue;
-        }
-        is_subdir = S_ISDIR(st.st_mode);
-      }
-      if (Matches(e) && !ListEntry(fd, e, header, &totals)) continue;
-      if (subdirs && is_subdir) subdirs->push_back({std::move(e.name), std::move(e.short_name)});
-    }
-    if (totals.rows > 0) {
-      total_files_ += totals.files;
-      total_bytes_ += totals.bytes;
-      out_.WriteLine(SummaryLine(totals.files, totals.bytes));
-    }
-  }
-
-  // The lines after the last directory: "File not found" when nothing
-  // matched, else with `recursive` the totals of the whole run.
-  void Finish(bool recursive) {
-    if (!matched_any_) {
-      out_.WriteLine("File not found");
-      log_.Say("File not found");
-      return;
-    }
-    if (recursive) {
-      out_.WriteLine("");
-      out_.WriteLine("     Total Files Listed:");
-      out_.WriteLine(SummaryLine(total_files_, total_bytes_));
-    }
-  }
-
- private:
-  struct Totals {
-    uint64_t rows = 0, files = 0, bytes = 0;
-  };
-
-  bool Matches(const DirectoryEntry& e) const {
-    return WildcardMatch(pattern_, e.name) || WildcardMatch(pattern_, e.short_name);
-  }
-
-  void ListDots(int fd, const struct stat& self, const std::string& header, Totals* totals) {
-    if (WildcardMatch(pattern_, ".")) WriteRow(".", ".", self, true, header, totals);
-    if (!WildcardMatch(pattern_, "..")) return;
-    struct stat parent;
-    if (fstatat(fd, "..", &parent, 0) != 0) {
-      log_.Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(header, "..")));
-      return;
-    }
-    WriteRow("..", "..", parent, true, header, totals);
-  }
-
-  // Lists one matching entry; false when it could not be looked at. A
-  // symbolic link shows what it points to, or a file of size 0 when it
-  // points at nothing that can be reached.
-  bool ListEntry(int fd, const DirectoryEntry& e, const std::string& header, Totals* totals) {
-    struct stat st;
-    if (fstatat(fd, e.name.c_str(), &st, 0) != 0 &&
-        fstatat(fd, e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      log_.EntryUnreadable(header, e.name, errno);
-      return false;
-    }
-    if (S_ISLNK(st.st_mode)) st.st_size = 0;
-    WriteRow(e.short_name, e.name, st, S_ISDIR(st.st_mode), header, totals);
-    return true;
-  }
-
-  void WriteRow(std::string_view short_name, std::string_view long_name, const struct stat& st,
-                bool is_dir, const std::string& header, Totals* totals) {
-    if (totals->rows++ == 0) WriteHeader(header);
-    ListedEntry e;
-    e.short_name = short_name;
-    e.long_name = long_name;
-    e.is_dir = is_dir;
-    e.size = is_dir || !S_ISREG(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-    e.mtime = st.st_mtime;
-    row_.clear();
-    AppendListingRow(e, &row_);
-    out_.WriteLine(row_);
-    if (!is_dir) {
-      ++totals->files;
-      totals->bytes += e.size;
-    }
-  }
-
-  // The lines before a directory's first row; the volume lines come first,
-  // once, before the first header of the run.
-  void WriteHeader(const std::string& header) {
-    if (!matched_any_) {
-      out_.WriteLine(volume_);
-      out_.WriteLine(" Volume Serial Number is 1A2B-3C4D");
-    }
-    matched_any_ = true;
-    out_.WriteLine("");
-    row_.assign(" Directory of ");
-    row_.append(header);
-    out_.WriteLine(row_);
-    out_.WriteLine("");
-  }
-
-  static std::string SummaryLine(uint64_t files, uint64_t bytes) {
-    std::string count = std::to_string(files);
-    std::string size = GroupDigits(bytes);
-    std::string line = std::string(count.size() < 10 ? 10 - count.size() : 0, ' ') + count +
-                       " file(s) " + std::string(size.size() < 14 ? 14 - size.size() : 0, ' ') +
-                       size + " bytes";
-    if (line.size() > 44) line = count + " file(s) " + std::to_string(bytes) + " bytes";
-    if (line.size() > 44) line = count + " file(s)";
-    return line;
-  }
-
-  std::string_view pattern_;
-  FileWriter& out_;
-  ErrorLog& log_;
-  std::string volume_;
-  std::string row_;
-  bool matched_any_ = false;
-  uint64_t total_files_ = 0, total_bytes_ = 0;
-};
-
 // One directory on the path from the walk's start down to the directory
 // being walked.
 struct Frame {
@@ -213,8 +33,7 @@ struct Frame {
   ino_t ino = 0;
   int fd = -1;                  // -1 while given up to keep the bound
   size_t header_len = 0;        // its header path is the walk's header cut to this length
-  std::vector<Subdir> subdirs;  // its subdirectories, in listing order
-  size_t next = 0;              // the first of them not yet walked
+  SubdirList subdirs;           // its subdirectories still to walk
 };
 
 // The most directory descriptors the walk may hold under the process's
@@ -264,7 +83,7 @@ class TreeWalk {
     ListTop(self);
     while (!frames_.empty() && out_.status().ok()) {
       const Frame& top = frames_.back();
-      if (top.next == top.subdirs.size())
+      if (top.subdirs.done())
         Pop();
       else if (EnsureOpen(frames_.size() - 1))
         Descend();
@@ -275,11 +94,9 @@ class TreeWalk {
   // Reads and lists the top frame's directory, whose status is `self`.
   void ListTop(const struct stat& self) {
     Frame& top = frames_.back();
-    // Reading takes one more descriptor for a moment.
-    Result<std::vector<DirectoryEntry>> read = ReadDirectoryFd(top.fd, header_);
-    while (!read.ok() && OutOfDescriptors() && MakeRoom()) read = ReadDirectoryFd(top.fd, header_);
+    Status read = lister_.Read(top.fd, header_);
     if (read.ok()) {
-      lister_.List(read.value(), top.fd, self, at_root_ && frames_.size() == 1, header_,
+      lister_.List(top.fd, self, at_root_ && frames_.size() == 1, header_,
                    options_.recursive ? &top.subdirs : nullptr);
     } else {
       log_.Fail(kExitFailed, "Cannot read " + read.message());
@@ -291,15 +108,13 @@ class TreeWalk {
   void Descend() {
     const size_t parent = frames_.size() - 1;
     Frame& top = frames_[parent];
-    Subdir sub = std::move(top.subdirs[top.next++]);
-    if (top.next == top.subdirs.size()) {
-      top.subdirs = {};
-      top.next = 0;
-    }
+    const size_t k = top.subdirs.next++;
+    std::string name(top.subdirs.names[k]);
     header_.resize(top.header_len);
     if (!(at_root_ && parent == 0)) header_.push_back('\\');
-    header_.append(sub.short_name);
-    int fd = OpenSubdir(parent, sub.name);
+    header_.append(top.subdirs.short_names[k].view());
+    if (top.subdirs.done()) top.subdirs.Release();
+    int fd = OpenSubdir(parent, name);
     struct stat st;
     if (fd < 0) {
       if (errno == EACCES || errno == EPERM)
@@ -314,7 +129,7 @@ class TreeWalk {
       return;
     }
     Frame child;
-    child.name = std::move(sub.name);
+    child.name = std::move(name);
     child.dev = st.st_dev;
     child.ino = st.st_ino;
     child.fd = fd;
@@ -376,16 +191,6 @@ class TreeWalk {
     }
   }
 
-  // True when the process cannot open one more descriptor.
-  bool OutOfDescriptors() const {
-    int probe = fcntl(frames_.back().fd, F_DUPFD_CLOEXEC, 0);
-    if (probe >= 0) {
-      close(probe);
-      return false;
-    }
-    return errno == EMFILE || errno == ENFILE;
-  }
-
   // Holds one descriptor fewer, from now on; false when none can be spared.
   bool MakeRoom() {
     if (open_.size() <= 2) return false;
@@ -427,28 +232,65 @@ class TreeWalk {
   std::vector<size_t> open_;   // the levels that hold their descriptor, ascending
 };
 
-// The header path of host directory `host` on the drive whose root is
-// `root`: each component by its short name. Reads each directory on the way
-// from the root.
-Result<std::string> StartHeader(char letter, const std::string& root, const std::string& host) {
-  std::string header = std::string(1, letter) + ":\\";
-  std::string rel = host.substr(root.size());
-  std::string walked = root;
+// The components of a DOS path after its drive, with "." left out and ".."
+// taking back the one before, the way DriveMap::ToHost reads them.
+std::vector<std::string_view> DosComponents(std::string_view dos_path) {
+  std::vector<std::string_view> parts;
+  std::string_view rest = dos_path.substr(2);
   size_t pos = 0;
-  while (pos < rel.size()) {
-    size_t end = rel.find('/', pos);
-    if (end == std::string::npos) end = rel.size();
-    std::string part = rel.substr(pos, end - pos);
+  while (pos <= rest.size()) {
+    size_t end = rest.find('\\', pos);
+    if (end == std::string_view::npos) end = rest.size();
+    std::string_view part = rest.substr(pos, end - pos);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
     pos = end + 1;
-    if (part.empty()) continue;
-    Result<std::vector<DirectoryEntry>> entries = ReadDirectory(walked);
-    if (!entries.ok()) return entries.status();
-    std::string short_name = UpperAscii(part);
-    for (const DirectoryEntry& e : entries.value())
-      if (e.name == part) short_name = e.short_name;
+  }
+  return parts;
+}
+
+// The header path of host directory `host` on the drive whose root is
+// `root`, resolved from the DOS path `dos`: each component by its short
+// name. A component that `dos` named by a numbered short name (neither its
+// long name nor that in other capitals) has that very short name; any
+// other is worked out from its directory's names, and only for itself.
+Result<std::string> StartHeader(char letter, const std::string& root, const std::string& host,
+                                std::string_view dos) {
+  std::string header = std::string(1, letter) + ":\\";
+  std::vector<std::string_view> given = DosComponents(dos);
+  std::vector<std::string_view> found;
+  std::string_view rel = std::string_view(host).substr(root.size());
+  for (size_t pos = 0; pos < rel.size();) {
+    size_t end = rel.find('/', pos);
+    if (end == std::string_view::npos) end = rel.size();
+    if (end > pos) found.push_back(rel.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  if (given.size() != found.size()) given.clear();
+  std::string walked = root;
+  NameTable names;
+  for (size_t k = 0; k < found.size(); ++k) {
+    const std::string_view part = found[k];
+    std::string short_name;
+    if (!given.empty() && !EqualNoCase(given[k], part)) {
+      short_name = UpperAscii(given[k]);
+    } else {
+      int fd = open(walked.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) return Status::Fail(ErrnoMessage(walked));
+      Status read = ReadNamesFd(fd, walked, &names, nullptr);
+      close(fd);
+      if (!read.ok()) return read;
+      short_name = UpperAscii(part);
+      for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == part) short_name = ShortNameOf(names, i);
+    }
     if (header.back() != '\\') header.push_back('\\');
     header += short_name;
-    walked += "/" + part;
+    if (walked.back() != '/') walked.push_back('/');
+    walked.append(part);
   }
   return header;
 }
@@ -496,7 +338,7 @@ int RunDir(const DriveMap& drives, std::string_view pattern, const DirOptions& o
   }
   Result<std::string> host = drives.ToHost(dir_dos);
   Result<std::string> header =
-      host.ok() ? StartHeader(letter, root.value(), host.value()) : host.status();
+      host.ok() ? StartHeader(letter, root.value(), host.value(), dir_dos) : host.status();
   if (!header.ok()) {
     log.Fail(kExitFailed, "Path not found - " + dir_dos);
     return log.status();
@@ -512,13 +354,13 @@ int RunDir(const DriveMap& drives, std::string_view pattern, const DirOptions& o
     return log.status();
   }
   bool at_root = header.value().size() == 3;
-  Lister lister(name_pattern, out, log,
+  Lister lister(name_pattern, options.recursive, out, log,
                 std::string(" Volume in drive ") + letter + " has no label");
   {
     TreeWalk walk(lister, log, options, out);
     walk.Run(fd, st, header.value(), at_root);
   }
-  lister.Finish(options.recursive);
+  lister.Finish();
   return log.status();
 }
 

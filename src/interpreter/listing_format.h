@@ -22,6 +22,24 @@ struct ListedEntry {
 // 45 on the long name with control characters shown as "?".
 void AppendListingRow(const ListedEntry& entry, std::string* out);
 
+// Writes rows the way AppendListingRow does, remembering the date and time
+// columns of the last few minutes seen, so that a walk converts each
+// distinct minute to local time once instead of each entry.
+class RowFormatter {
+ public:
+  void Append(const ListedEntry& entry, std::string* out);
+
+ private:
+  // The 15 characters "mm-dd-yy hh:mmx" of one minute.
+  struct Minute {
+    int64_t minute = INT64_MIN;  // mtime / 60, rounded down
+    char text[15];
+  };
+  const char* DateTime(time_t mtime);
+
+  Minute cache_[64];
+};
+
 // The size column text: "1,234,567" right-aligned in 14 columns. A size too
 // wide for the separators drops them; one too wide even without them shows
 // as 14 nines.

@@ -11,42 +11,62 @@
 
 namespace tabulon {
 
+namespace {
+
+// Calls add(name, d_type) for each entry of the open directory `dirfd`
+// except "." and "..", reading from its start on `dirfd` itself (no second
+// descriptor); stops with a failure when `add` returns false.
+template <class Add>
+Status ReadEach(int dirfd, const std::string& shown_path, Add add) {
+  if (lseek(dirfd, 0, SEEK_SET) != 0) return Status::Fail(ErrnoMessage(shown_path));
+  alignas(struct dirent64) char buffer[32768];
+  for (;;) {
+    const ssize_t got = getdents64(dirfd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Status::Fail(ErrnoMessage(shown_path));
+    if (got == 0) return Status::Ok();
+    for (ssize_t at = 0; at < got;) {
+      const struct dirent64* d = reinterpret_cast<const struct dirent64*>(buffer + at);
+      at += d->d_reclen;
+      const char* n = d->d_name;
+      if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+      if (!add(n, d->d_type)) return Status::Fail(shown_path + ": too many names in one directory");
+    }
+  }
+}
+
+}  // namespace
+
+Status ReadNamesFd(int dirfd, const std::string& shown_path, NameTable* names,
+                   std::vector<unsigned char>* types) {
+  names->Clear();
+  if (types) types->clear();
+  return ReadEach(dirfd, shown_path, [&](const char* name, unsigned char type) {
+    if (!names->Add(name)) return false;
+    if (types) types->push_back(type);
+    return true;
+  });
+}
+
 Result<std::vector<DirectoryEntry>> ReadDirectoryFd(int dirfd, const std::string& shown_path,
                                                     bool short_names) {
-  int own = fcntl(dirfd, F_DUPFD_CLOEXEC, 0);
-  if (own < 0) return Status::Fail(ErrnoMessage(shown_path));
-  DIR* dir = fdopendir(own);
-  if (!dir) {
-    Status s = Status::Fail(ErrnoMessage(shown_path));
-    close(own);
-    return s;
+  // Names are read into one block first, so that the entries are made once
+  // at their final size.
+  NameTable names;
+  std::vector<unsigned char> types;
+  Status s = ReadNamesFd(dirfd, shown_path, &names, &types);
+  if (!s.ok()) return s;
+  std::vector<ShortName> shorts;
+  if (short_names) {
+    shorts.resize(names.size());
+    ShortNames(names, shorts.data());
   }
-  rewinddir(dir);
-  std::vector<DirectoryEntry> entries;
-  std::vector<std::string> names;
-  for (;;) {
-    errno = 0;
-    struct dirent* d = readdir(dir);
-    if (!d) {
-      if (errno != 0) {
-        Status s = Status::Fail(ErrnoMessage(shown_path));
-        closedir(dir);
-        return s;
-      }
-      break;
-    }
-    std::string name(d->d_name);
-    if (name == "." || name == "..") continue;
-    DirectoryEntry e;
-    e.name = name;
-    e.type = d->d_type;
-    entries.push_back(std::move(e));
-    if (short_names) names.push_back(std::move(name));
+  std::vector<DirectoryEntry> entries(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    entries[i].name.assign(names[i]);
+    if (short_names) entries[i].short_name.assign(shorts[i].view());
+    entries[i].type = types[i];
   }
-  closedir(dir);
-  if (!short_names) return entries;
-  std::vector<std::string> shorts = ShortNames(names);
-  for (size_t i = 0; i < entries.size(); ++i) entries[i].short_name = std::move(shorts[i]);
   return entries;
 }
 
@@ -59,17 +79,15 @@ Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir, bool s
 }
 
 Result<std::string> ShortNameIn(const std::string& dir, const std::string& name) {
-  Result<std::vector<DirectoryEntry>> entries = ReadDirectory(dir, false);
-  if (!entries.ok()) return entries.status();
-  std::vector<std::string> names;
-  names.reserve(entries.value().size());
-  size_t which = static_cast<size_t>(-1);
-  for (DirectoryEntry& e : entries.value()) {
-    if (e.name == name) which = names.size();
-    names.push_back(std::move(e.name));
-  }
-  if (which == static_cast<size_t>(-1)) return Status::Fail(dir + " holds no entry " + name);
-  return ShortNameOf(names, which);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Status::Fail(ErrnoMessage(dir));
+  NameTable names;
+  Status s = ReadNamesFd(fd, dir, &names, nullptr);
+  close(fd);
+  if (!s.ok()) return s;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return ShortNameOf(names, i);
+  return Status::Fail(dir + " holds no entry " + name);
 }
 
 void SortEntries(std::vector<DirectoryEntry>* entries) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/name_table.h"
 #include "platform/status.h"
 
 namespace tabulon {
@@ -16,10 +17,18 @@ struct DirectoryEntry {
 
 // Reads every entry of the open directory `dirfd` except "." and "..", with
 // the short names of the whole directory (left empty when `short_names` is
-// false). The descriptor stays open and owned by the caller. Entries come in
-// no particular order.
+// false). Reads on `dirfd` itself, from its start; it stays open and owned
+// by the caller. Entries come in no particular order.
 Result<std::vector<DirectoryEntry>> ReadDirectoryFd(int dirfd, const std::string& shown_path,
                                                     bool short_names = true);
+
+// Reads the names of the open directory `dirfd` except "." and ".." into
+// *names, and their d_type (DT_UNKNOWN when not known) into *types when it
+// is given; both are cleared first. Reads on `dirfd` itself, from its start,
+// and takes no other descriptor; it stays open and owned by the caller.
+// Entries come in no particular order.
+Status ReadNamesFd(int dirfd, const std::string& shown_path, NameTable* names,
+                   std::vector<unsigned char>* types);
 
 // The same for the directory at host path `dir`.
 Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir, bool short_names = true);

@@ -1,167 +1,15 @@
 #include "platform/short_names.h"
 
+#include "platform/short_name_parts.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace tabulon {
-namespace {
 
-char Up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char Low(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool AllowedInShortName(unsigned char c) {
-  if (c < 32 || c == 127 || c > 127) return false;
-  switch (c) {
-    case '+': case ',': case ';': case '=': case '[': case ']': case '*':
-    case '?': case '<': case '>': case '|': case '"': case ':': case '\\':
-    case ' ': case '.': case '/':
-      return false;
-    default:
-      return true;
-  }
-}
-
-char ShortChar(char c) {
-  return AllowedInShortName(static_cast<unsigned char>(c)) ? Up(c) : '_';
-}
-
-// A short name (at most 12 bytes) or a numbering key, as a value: the bytes,
-// zero-padded. Names never hold a zero byte.
-struct Key {
-  uint64_t a = 0, b = 0;
-  bool operator==(const Key& o) const { return a == o.a && b == o.b; }
-};
-
-Key MakeKey(const char* text, size_t size) {
-  char buf[16] = {};
-  std::memcpy(buf, text, std::min<size_t>(size, 16));
-  Key k;
-  std::memcpy(&k.a, buf, 8);
-  std::memcpy(&k.b, buf + 8, 8);
-  return k;
-}
-
-// An open-addressing table from keys to numbers, sized once for its use.
-class KeyTable {
- public:
-  explicit KeyTable(size_t expected) {
-    size_t cap = 16;
-    while (cap < expected * 2 + 16) cap *= 2;
-    slots_.resize(cap);
-    mask_ = cap - 1;
-  }
-  // The value stored for `k`, inserting `fresh` when it is new.
-  unsigned& At(const Key& k, unsigned fresh = 0) {
-    size_t i = Hash(k) & mask_;
-    for (;;) {
-      Slot& slot = slots_[i];
-      if (!slot.used) {
-        if (++size_ * 2 > slots_.size()) {
-          Grow();
-          return At(k, fresh);
-        }
-        slot.used = true;
-        slot.key = k;
-        slot.value = fresh;
-        return slot.value;
-      }
-      if (slot.key == k) return slot.value;
-      i = (i + 1) & mask_;
-    }
-  }
-  bool Contains(const Key& k) const {
-    size_t i = Hash(k) & mask_;
-    for (;;) {
-      const Slot& slot = slots_[i];
-      if (!slot.used) return false;
-      if (slot.key == k) return true;
-      i = (i + 1) & mask_;
-    }
-  }
-
- private:
-  struct Slot {
-    Key key;
-    unsigned value = 0;
-    bool used = false;
-  };
-  static uint64_t Mix(uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    return h ^ (h >> 33);
-  }
-  static size_t Hash(const Key& k) { return static_cast<size_t>(Mix(k.a ^ Mix(k.b + 1))); }
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Slot());
-    mask_ = slots_.size() - 1;
-    size_ = 0;
-    for (const Slot& slot : old)
-      if (slot.used) At(slot.key, slot.value);
-  }
-  std::vector<Slot> slots_;
-  size_t mask_ = 0;
-  size_t size_ = 0;
-};
-
-// The parts of a name that its numbered short name is made of: the first
-// six characters of its base and up to three of its extension, mapped to
-// short-name characters.
-struct Stem {
-  char base[6];
-  unsigned base_len = 0;  // at most 6
-  char ext[3];
-  unsigned ext_len = 0;
-};
-
-Stem MakeStem(std::string_view name) {
-  // Blanks are dropped, then leading dots; the extension follows the last
-  // dot when something follows it; the base is the rest without dots.
-  size_t first = std::string_view::npos;  // first character that is neither blank nor dot
-  size_t last_dot = std::string_view::npos;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '.') last_dot = i;
-    else if (name[i] != ' ' && first == std::string_view::npos) first = i;
-  }
-  bool has_ext = false;
-  if (first != std::string_view::npos && last_dot != std::string_view::npos && last_dot > first)
-    for (size_t i = last_dot + 1; i < name.size() && !has_ext; ++i) has_ext = name[i] != ' ';
-  Stem stem;
-  const size_t base_end = has_ext ? last_dot : name.size();
-  for (size_t i = 0; i < base_end && stem.base_len < 6; ++i)
-    if (name[i] != ' ' && name[i] != '.') stem.base[stem.base_len++] = ShortChar(name[i]);
-  if (has_ext)
-    for (size_t i = last_dot + 1; i < name.size() && stem.ext_len < 3; ++i)
-      if (name[i] != ' ') stem.ext[stem.ext_len++] = ShortChar(name[i]);
-  if (stem.base_len == 0) stem.base[stem.base_len++] = '_';
-  return stem;
-}
-
-// "BASE~N.EXT" with the base cut to `base_len` characters; returns its size.
-size_t Numbered(const Stem& stem, unsigned base_len, unsigned n, char* out) {
-  size_t k = std::min(base_len, stem.base_len);
-  std::memcpy(out, stem.base, k);
-  out[k++] = '~';
-  char digits[12];
-  int d = 0;
-  do {
-    digits[d++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n);
-  while (d) out[k++] = digits[--d];
-  if (stem.ext_len) {
-    out[k++] = '.';
-    std::memcpy(out + k, stem.ext, stem.ext_len);
-    k += stem.ext_len;
-  }
-  return k;
-}
-
-}  // namespace
+using namespace short_name_parts;
 
 std::string WithoutBlanks(std::string_view text) {
   std::string out;
@@ -232,165 +80,146 @@ bool IsPlainShortName(std::string_view name) {
   return true;
 }
 
-std::vector<std::string> ShortNames(const std::vector<std::string>& names) {
-  std::vector<std::string> result(names.size());
-  // Plain 8.3 names keep their own name, unless another entry has the same
-  // name in other capitals: then all of those case twins are numbered, and
-  // the name itself stays reserved so that no numbered name equals it.
-  KeyTable taken(names.size());
-  std::vector<Key> plain_keys(names.size());
-  std::vector<char> is_plain(names.size(), 0);
+namespace {
+
+// The plain short name of a plain 8.3 name: the name in capitals.
+Key UpperKey(std::string_view name) {
   char upper[16];
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
-    if (name == "." || name == ".." || !IsPlainShortName(name)) continue;
-    for (size_t k = 0; k < name.size(); ++k) upper[k] = Up(name[k]);
-    plain_keys[i] = MakeKey(upper, name.size());
-    is_plain[i] = 1;
-    ++taken.At(plain_keys[i]);
+  for (size_t k = 0; k < name.size(); ++k) upper[k] = Up(name[k]);
+  return MakeKey(upper, name.size());
+}
+
+// Finds the case twins among the plain names of a part: a table of the
+// positions in the part seen so far, by their name in capitals, four bytes
+// a slot.
+template <class Names>
+class TwinFinder {
+ public:
+  TwinFinder(const Names& names, const std::vector<uint32_t>& part, size_t expected)
+      : names_(names), part_(part) {
+    size_t cap = 16;
+    while (cap < expected * 2) cap *= 2;
+    slots_.assign(cap, 0);
   }
-  std::vector<size_t> numbered;
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
-    if (name == "." || name == "..") {
-      result[i] = name;
-    } else if (is_plain[i] && taken.At(plain_keys[i]) == 1) {
-      result[i].resize(name.size());
-      for (size_t k = 0; k < name.size(); ++k) result[i][k] = Up(name[k]);
+  // Adds position `k`; returns the position added before with the same
+  // name in other capitals, or -1.
+  int64_t Add(size_t k) {
+    const std::string_view name = names_[part_[k]];
+    uint64_t h = 1469598103934665603ull;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(Up(c))) * 1099511628211ull;
+    for (size_t s = h & (slots_.size() - 1);; s = (s + 1) & (slots_.size() - 1)) {
+      if (slots_[s] == 0) {
+        slots_[s] = static_cast<uint32_t>(k + 1);
+        return -1;
+      }
+      if (EqualNoCase(names_[part_[slots_[s] - 1]], name)) return slots_[s] - 1;
+    }
+  }
+
+ private:
+  const Names& names_;
+  const std::vector<uint32_t>& part_;
+  std::vector<uint32_t> slots_;  // position + 1; 0 for a free slot
+};
+
+template <class Names>
+void AssignPart(const Names& names, const std::vector<uint32_t>& part, ShortName* out) {
+  // Plain 8.3 names keep their own name, unless another entry has the same
+  // name in other capitals: then all of those case twins are numbered.
+  // Every plain name holding a "~" stays reserved, so that no numbered
+  // name equals it; no other plain name can. Numbered names need no check
+  // against each other: equal ones would share their group, whose numbers
+  // only grow.
+  std::vector<uint8_t> plain(part.size(), 0);  // 1 plain, 2 plain with a twin
+  size_t plain_count = 0;
+  for (size_t k = 0; k < part.size(); ++k) {
+    const std::string_view name = names[part[k]];
+    plain[k] = !IsDots(name) && IsPlainShortName(name);
+    plain_count += plain[k];
+  }
+  TwinFinder<Names> twins(names, part, plain_count);
+  KeyTable taken(16);
+  for (size_t k = 0; k < part.size(); ++k) {
+    if (!plain[k]) continue;
+    const std::string_view name = names[part[k]];
+    if (name.find('~') != std::string_view::npos) taken.At(UpperKey(name));
+    const int64_t earlier = twins.Add(k);
+    if (earlier >= 0) plain[k] = plain[static_cast<size_t>(earlier)] = 2;
+  }
+  std::vector<uint32_t> numbered;
+  for (size_t k = 0; k < part.size(); ++k) {
+    const uint32_t i = part[k];
+    const std::string_view name = names[i];
+    if (IsDots(name)) {
+      out[i].Assign(name);
+    } else if (plain[k] == 1) {
+      out[i].size = static_cast<uint8_t>(name.size());
+      for (size_t c = 0; c < name.size(); ++c) out[i].text[c] = Up(name[c]);
     } else {
       numbered.push_back(i);
     }
   }
   // Numbered names are given out in the byte order of the long names.
-  std::sort(numbered.begin(), numbered.end(),
-            [&](size_t a, size_t b) { return names[a] < names[b]; });
+  std::sort(numbered.begin(), numbered.end(), [&](uint32_t a, uint32_t b) {
+    return std::string_view(names[a]) < std::string_view(names[b]);
+  });
 
-  // The smallest free number for a stem only grows, since names are only
-  // ever added to `taken`; remembering it keeps large directories linear.
-  KeyTable next_free(numbered.size());
+  // The smallest free number of a group only grows; remembering it keeps
+  // large directories linear.
+  KeyTable next_free(16);
   char candidate[16];
-  for (size_t i : numbered) {
+  for (uint32_t i : numbered) {
     const Stem stem = MakeStem(names[i]);
-    unsigned lowest = 1;
-    for (unsigned digits = 1;; ++digits) {
-      unsigned limit = 1;
-      for (unsigned d = 0; d < digits; ++d) limit *= 10;
-      const unsigned base_len = digits >= 7 ? 0 : 7 - digits;
-      char hint_key[16] = {};
-      hint_key[0] = static_cast<char>(digits);
-      const unsigned kept = std::min(base_len, stem.base_len);
-      std::memcpy(hint_key + 1, stem.base, kept);
-      hint_key[1 + kept] = '|';
-      std::memcpy(hint_key + 2 + kept, stem.ext, stem.ext_len);
-      unsigned& hint = next_free.At(MakeKey(hint_key, 2 + kept + stem.ext_len));
-      unsigned n = std::max(hint, lowest);
+    uint32_t lowest = 1;
+    for (unsigned digits = 1; digits <= 10; ++digits) {
+      const uint64_t limit = digits == 10 ? UINT32_MAX : [&] {
+        uint64_t l = 1;
+        for (unsigned d = 0; d < digits; ++d) l *= 10;
+        return l;
+      }();
+      uint32_t& hint = next_free.At(GroupKey(stem, digits));
+      uint64_t n = std::max(hint, lowest);
       size_t size = 0;
       for (; n < limit; ++n) {
-        size = Numbered(stem, base_len, n, candidate);
+        size = Numbered(stem, digits, static_cast<uint32_t>(n), candidate);
         if (!taken.Contains(MakeKey(candidate, size))) break;
       }
       if (n < limit) {
-        hint = n + 1;
-        taken.At(MakeKey(candidate, size));
-        result[i].assign(candidate, size);
+        hint = static_cast<uint32_t>(n + 1);
+        out[i].Assign(std::string_view(candidate, size));
         break;
       }
-      hint = limit;
-      lowest = limit;
+      hint = static_cast<uint32_t>(limit);
+      lowest = static_cast<uint32_t>(limit);
     }
   }
-  return result;
-}
-
-namespace {
-
-// Whether `name`'s numbered short names at `digits` digits would start with
-// `base` and end with `ext` (both in capitals): the entries that compete with
-// each other for those names.
-bool SharesNumbering(std::string_view name, unsigned digits, std::string_view base,
-                     std::string_view ext) {
-  const Stem stem = MakeStem(name);
-  const unsigned base_len = digits >= 7 ? 0 : 7 - digits;
-  const unsigned kept = std::min(base_len, stem.base_len);
-  return std::string_view(stem.base, kept) == base && std::string_view(stem.ext, stem.ext_len) == ext;
-}
-
-// The short names of the entries of `names` that share the numbering of
-// `base`/`ext` at `digits` digits, together with every plain name holding a
-// "~" (the only ones that can equal a numbered name). Only these decide the
-// numbered names with that base and extension, so the short names of this
-// part equal those of the whole directory for them. `*index` maps each
-// entry of the part back to `names`.
-std::vector<std::string> PartShortNames(const std::vector<std::string>& names, unsigned digits,
-                                        std::string_view base, std::string_view ext,
-                                        std::vector<size_t>* index) {
-  std::vector<std::string> part;
-  index->clear();
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
-    if (name == "." || name == "..") continue;
-    bool plain_tilde = name.find('~') != std::string::npos && IsPlainShortName(name);
-    if (plain_tilde || SharesNumbering(name, digits, base, ext)) {
-      part.push_back(name);
-      index->push_back(i);
-    }
-  }
-  return ShortNames(part);
-}
-
-// Splits a numbered short name "BASE~N.EXT" (capitals); false for others.
-bool ParseNumbered(std::string_view short_name, std::string_view* base, unsigned* digits,
-                   std::string_view* ext) {
-  const size_t dot = short_name.find('.');
-  const size_t tilde = short_name.substr(0, dot).rfind('~');
-  if (tilde == std::string_view::npos) return false;
-  std::string_view number = short_name.substr(tilde + 1, dot == std::string_view::npos ? dot : dot - tilde - 1);
-  if (number.empty() || number.size() > 7 || number[0] == '0') return false;
-  for (char c : number)
-    if (c < '0' || c > '9') return false;
-  *base = short_name.substr(0, tilde);
-  *digits = static_cast<unsigned>(number.size());
-  *ext = dot == std::string_view::npos ? std::string_view() : short_name.substr(dot + 1);
-  return base->size() <= 6 && ext->size() <= 3;
 }
 
 }  // namespace
 
-std::string ShortNameOf(const std::vector<std::string>& names, size_t which) {
-  const std::string& name = names[which];
-  if (name == "." || name == "..") return name;
-  const Stem stem = MakeStem(name);
-  std::vector<size_t> index;
-  for (unsigned digits = 1;; ++digits) {
-    const unsigned base_len = digits >= 7 ? 0 : 7 - digits;
-    std::string_view base(stem.base, std::min(base_len, stem.base_len));
-    std::string_view ext(stem.ext, stem.ext_len);
-    std::vector<std::string> part = PartShortNames(names, digits, base, ext, &index);
-    for (size_t k = 0; k < index.size(); ++k) {
-      if (index[k] != which) continue;
-      std::string_view got_base, got_ext;
-      unsigned got_digits = 0;
-      // A plain name, or a number of the digits this part was made for, is
-      // final; a longer number needs the wider part of its own digits.
-      if (!ParseNumbered(part[k], &got_base, &got_digits, &got_ext) || got_digits <= digits ||
-          IsPlainShortName(name))
-        return part[k];
-      digits = got_digits - 1;
-      break;
-    }
-  }
+void AssignShortNames(const NameTable& names, const std::vector<uint32_t>& part, ShortName* out) {
+  AssignPart(names, part, out);
 }
 
-size_t FindShortName(const std::vector<std::string>& names, std::string_view short_name) {
-  const std::string wanted = UpperAscii(short_name);
-  std::string_view base, ext;
-  unsigned digits = 0;
-  if (!ParseNumbered(wanted, &base, &digits, &ext)) return static_cast<size_t>(-1);
-  std::vector<size_t> index;
-  std::vector<std::string> part = PartShortNames(names, digits, base, ext, &index);
-  for (size_t k = 0; k < part.size(); ++k)
-    if (part[k] == wanted) return index[k];
-  return static_cast<size_t>(-1);
+void AssignShortNames(const std::vector<std::string>& names, const std::vector<uint32_t>& part,
+                      ShortName* out) {
+  AssignPart(names, part, out);
+}
+
+void ShortNames(const NameTable& names, ShortName* out) {
+  std::vector<uint32_t> all(names.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint32_t>(i);
+  AssignPart(names, all, out);
+}
+
+std::vector<std::string> ShortNames(const std::vector<std::string>& names) {
+  std::vector<uint32_t> all(names.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint32_t>(i);
+  std::vector<ShortName> shorts(names.size());
+  AssignPart(names, all, shorts.data());
+  std::vector<std::string> result(names.size());
+  for (size_t i = 0; i < names.size(); ++i) result[i] = std::string(shorts[i].view());
+  return result;
 }
 
 void SplitShortName(std::string_view short_name, std::string* base, std::string* ext) {

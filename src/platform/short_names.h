@@ -1,10 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/name_table.h"
+
 namespace tabulon {
+
+// One short name as a value: at most 15 bytes ("~4294967295.EXT"), no
+// allocation.
+struct ShortName {
+  char text[15];
+  uint8_t size = 0;
+  std::string_view view() const { return std::string_view(text, size); }
+  void Assign(std::string_view s) {
+    size = static_cast<uint8_t>(s.size() < sizeof text ? s.size() : sizeof text);
+    for (size_t i = 0; i < size; ++i) text[i] = s[i];
+  }
+};
 
 // Upper-cases the 26 letters a-z; every other byte is kept.
 std::string UpperAscii(std::string_view text);
@@ -33,15 +48,46 @@ bool IsPlainShortName(std::string_view name);
 // names.
 std::vector<std::string> ShortNames(const std::vector<std::string>& names);
 
+// The same for a directory's name table, into out[i] for each entry i of
+// `names` (`out` holds names.size() values).
+void ShortNames(const NameTable& names, ShortName* out);
+
+// Gives the entries `part` of `names` (indexes, each at most once) their
+// short names, into out[i] for each i in `part`, as if the directory held
+// those entries alone.
+void AssignShortNames(const NameTable& names, const std::vector<uint32_t>& part, ShortName* out);
+void AssignShortNames(const std::vector<std::string>& names, const std::vector<uint32_t>& part,
+                      ShortName* out);
+
+// The searches below work out short names from part of a directory: the
+// entries that compete with the ones asked for (short_name_search.cpp).
+
 // The short name of names[which] alone, the same as ShortNames(names)[which],
 // worked out from the few entries that compete with it.
 std::string ShortNameOf(const std::vector<std::string>& names, size_t which);
+std::string ShortNameOf(const NameTable& names, size_t which);
+
+// The short names of the entries `wanted` of `names`, the same as those the
+// whole directory gives them, into out[i] for each i in `wanted` (other
+// values of `out`, which holds names.size() of them, may be set too). Costs
+// one pass over the names, and the numbering of the entries that compete
+// with the wanted ones, a pass more for each wanted name whose number runs
+// past 9, 99, ...
+void ShortNamesFor(const NameTable& names, const std::vector<uint32_t>& wanted, ShortName* out);
+
+// False only when no numbered short name ("BASE~N.EXT", any N) that `name`
+// could be given matches the DOS wildcard `pattern` ("*" any run, "?" one
+// character, A-Z without regard to case). An entry whose long name does not
+// match and for which this is false has no matching short name either,
+// since its plain short name is its long name in capitals.
+bool NumberedNameCanMatch(std::string_view name, std::string_view pattern);
 
 // The index in `names` of the entry whose short name is `short_name`
 // (without regard to the case of A-Z), or (size_t)-1. Only numbered short
 // names ("BASE~N.EXT") are looked for: a plain 8.3 short name is its entry's
 // own long name, which callers match first.
 size_t FindShortName(const std::vector<std::string>& names, std::string_view short_name);
+size_t FindShortName(const NameTable& names, std::string_view short_name);
 
 // Splits a short name into its base and extension ("README.TXT" -> README,
 // TXT; "BASHRC~1" -> BASHRC~1, "").

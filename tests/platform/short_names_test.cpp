@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
+
+#include "interpreter/dir_command.h"
 
 namespace tabulon {
 namespace testing {
@@ -99,6 +102,108 @@ TEST(ShortNames, AgreeWithThePlainRenderingOfTheRules) {
       }
     }
   }
+}
+
+
+// A directory of `size` distinct names that crowd a few stems, so that
+// numbers run past ~9 and ~99, with plain 8.3 names, case twins, "~" in long
+// names, blanks, dots, and bytes that short names replace.
+std::vector<std::string> CrowdedNames(std::mt19937& random, int size) {
+  const std::string alphabet = "aAbB~. +1\xe9";
+  // LONGNA, LONGNB and LONGNC share their two-digit names (LONGN~10).
+  const std::vector<std::string> stems = {"report", "REPORT", "rep", "a", "Long name", ".x",
+                                          "~1", "LongName", "longna", "longnb", "Longnc d"};
+  const std::vector<std::string> exts = {"", ".txt", ".TXT", ".htm", ".html", ".", ". t"};
+  std::set<std::string> unique;
+  while (static_cast<int>(unique.size()) < size) {
+    std::string name = stems[random() % stems.size()];
+    for (int k = random() % 4; k > 0; --k) name += alphabet[random() % alphabet.size()];
+    name += exts[random() % exts.size()];
+    unique.insert(name);
+  }
+  std::vector<std::string> names(unique.begin(), unique.end());
+  std::shuffle(names.begin(), names.end(), random);
+  return names;
+}
+
+TEST(ShortNames, AnyPartOfADirectoryGetsTheNamesOfTheWhole) {
+  std::mt19937 random(7031);
+  for (int round = 0; round < 60; ++round) {
+    const std::vector<std::string> names = CrowdedNames(random, 1 + random() % 700);
+    const std::vector<std::string> all = ShortNames(names);
+    const NameTable table(names);
+    std::vector<ShortName> out(names.size());
+    ShortNames(table, out.data());
+    for (size_t i = 0; i < names.size(); ++i) ASSERT_EQ(out[i].view(), all[i]) << names[i];
+    // Parts of one, a few and many entries, each worked out afresh.
+    for (size_t want : {size_t{1}, size_t{3}, names.size() / 2 + 1}) {
+      std::vector<uint32_t> wanted;
+      for (size_t i = 0; i < names.size(); ++i)
+        if (random() % names.size() < want) wanted.push_back(static_cast<uint32_t>(i));
+      std::vector<ShortName> part(names.size());
+      ShortNamesFor(table, wanted, part.data());
+      for (uint32_t i : wanted)
+        ASSERT_EQ(part[i].view(), all[i]) << names[i] << " in round " << round;
+    }
+    const size_t one = random() % names.size();
+    ASSERT_EQ(ShortNameOf(table, one), all[one]) << names[one] << " in round " << round;
+  }
+}
+
+TEST(ShortNames, CaseTwinsPastNineTakeTheNumbersTheirNeighboursLeave) {
+  // Twelve spellings of one plain name and twelve names sharing its first
+  // five characters: the twins run into the two-digit names of the others.
+  std::vector<std::string> names;
+  for (int mask = 0; mask < 12; ++mask) {
+    std::string twin = "abcdef.txt";
+    for (int bit = 0; bit < 6; ++bit)
+      if (mask >> bit & 1) twin[bit] = static_cast<char>(twin[bit] - 32);
+    names.push_back(twin);
+    names.push_back("ABCDEZ " + std::to_string(mask) + ".txt");
+  }
+  const std::vector<std::string> all = ShortNames(names);
+  EXPECT_EQ(all, testing::ReferenceShortNames(names));
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ShortNameOf(names, i), all[i]) << names[i];
+}
+
+TEST(ShortNames, NumberedNameCanMatchRulesOutOnlyWhatCannotMatch) {
+  const char* const patterns[] = {"rep*",  "REPORT~1*", "?E*",      "*~1?.*",   "lo*",
+                                  "LONGNA~1.TXT", "*", "*.*",     "a*",       "~*",
+                                  "_*",    "*1",        "*.TX?",    "r?p*",     "long?n*",
+                                  "report*.htm",   "??????~*",   "LONGN~1?", "*~1??*", "A~1"};
+  std::mt19937 random(404);
+  for (int round = 0; round < 40; ++round) {
+    const std::vector<std::string> names = CrowdedNames(random, 1 + random() % 400);
+    const std::vector<std::string> all = ShortNames(names);
+    for (const char* pattern : patterns) {
+      for (size_t i = 0; i < names.size(); ++i) {
+        if (WildcardMatch(pattern, all[i]) && !WildcardMatch(pattern, names[i])) {
+          ASSERT_TRUE(NumberedNameCanMatch(names[i], pattern)) << names[i] << " " << pattern;
+        }
+      }
+    }
+  }
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool can;
+  };
+  const Case cases[] = {
+      {"Small folder", "small?f*", false},  // SMALLF~N: "~" where "f" is asked
+      {"Small folder", "smallf*", true},
+      {"Program Files", "progra*", true},
+      {"Program Files", "prof*", false},
+      {"Program Files", "*~1", true},
+      {"Program Files", "PROGRA~?", true},
+      {"Program Files", "PROGRA~X", false},
+      {"readme.txt", "rea*", true},  // a case twin's numbered name
+      {"archive.tar.gz", "*.gz", true},
+      {"archive.tar.gz", "*.tar", false},
+      {"\xc3\xa9t\xc3\xa9.doc", "__t*", true},
+      {"\xc3\xa9t\xc3\xa9.doc", "\xc3*", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NumberedNameCanMatch(c.name, c.pattern), c.can) << c.name << " " << c.pattern;
 }
 
 }  // namespace

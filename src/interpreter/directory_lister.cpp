@@ -1,0 +1,251 @@
+#include "interpreter/directory_lister.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "interpreter/dir_command.h"
+#include "interpreter/exit_status.h"
+#include "platform/directory.h"
+#include "platform/text_file.h"
+
+namespace tabulon {
+
+std::string EntryPath(const std::string& dir, std::string_view name) {
+  std::string path = dir;
+  if (path.back() != '\\') path.push_back('\\');
+  path.append(name);
+  return path;
+}
+
+void ErrorLog::Fail(int status, std::string_view line) {
+  Say(line);
+  status_ = CombineExit(status_, status);
+}
+
+void ErrorLog::Say(std::string_view line) { err_ << PrintableName(line) << "\n"; }
+
+void ErrorLog::EntryUnreadable(const std::string& dir, std::string_view name, int error) {
+  if (error != ENOENT) Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(dir, name), error));
+}
+
+// The stat calls of one directory, on the pool's threads, and the rows
+// written in order as they come in.
+class Lister::StatBatch : public StatPool::Batch {
+ public:
+  StatBatch(Lister& lister, const std::string& header, Totals* totals, SubdirList* subdirs)
+      : lister_(lister), header_(header), totals_(totals), subdirs_(subdirs) {}
+  void Do(size_t item) override { lister_.LookAt(item); }
+  void Ready(size_t begin, size_t end) override {
+    for (size_t item = begin; item < end; ++item) lister_.Emit(item, header_, totals_, subdirs_);
+  }
+
+ private:
+  Lister& lister_;
+  const std::string& header_;
+  Totals* totals_;
+  SubdirList* subdirs_;
+};
+
+Lister::Lister(std::string_view pattern, bool recursive, FileWriter& out, ErrorLog& log,
+               std::string volume)
+    : pattern_(pattern),
+      match_all_(pattern == "*.*" || pattern == "*"),
+      recursive_(recursive),
+      out_(out),
+      log_(log),
+      volume_(std::move(volume)),
+      pool_(StatPool::DefaultThreads()) {}
+
+Status Lister::Read(int fd, const std::string& header) {
+  return ReadNamesFd(fd, header, &names_, &types_);
+}
+
+void Lister::NameShortNames() {
+  const size_t n = names_.size();
+  short_names_.resize(n);
+  matched_.assign(n, 0);
+  if (match_all_) {
+    ShortNames(names_, short_names_.data());
+    matched_.assign(n, 1);
+    return;
+  }
+  // An entry matches by its long name, or by a short name that only the
+  // entries worth a closer look need worked out.
+  wanted_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const std::string_view name = names_[i];
+    matched_[i] = WildcardMatch(pattern_, name);
+    if (matched_[i] || NumberedNameCanMatch(name, pattern_) ||
+        (recursive_ && (types_[i] == DT_DIR || types_[i] == DT_UNKNOWN)))
+      wanted_.push_back(static_cast<uint32_t>(i));
+  }
+  ShortNamesFor(names_, wanted_, short_names_.data());
+  for (uint32_t i : wanted_)
+    if (!matched_[i]) matched_[i] = WildcardMatch(pattern_, short_names_[i].view());
+}
+
+void Lister::List(int fd, const struct stat& self, bool at_root, const std::string& header,
+                  SubdirList* subdirs) {
+  fd_ = fd;
+  NameShortNames();
+  // The entries to look at, in listing order: those listed, and those that
+  // may be subdirectories to walk.
+  items_.clear();
+  for (size_t i = 0; i < names_.size(); ++i)
+    if (matched_[i] || types_[i] == DT_UNKNOWN || (subdirs && types_[i] == DT_DIR))
+      items_.push_back(static_cast<uint32_t>(i));
+  std::sort(items_.begin(), items_.end(),
+            [this](uint32_t a, uint32_t b) { return LessNoCase(names_[a], names_[b]); });
+  looked_.assign(items_.size(), Looked());
+  if (subdirs) {
+    subdirs->names.Clear();
+    subdirs->short_names.clear();
+    subdirs->next = 0;
+  }
+
+  Totals totals;
+  if (!at_root) ListDots(fd, self, header, &totals);
+  StatBatch batch(*this, header, &totals, subdirs);
+  pool_.Run(batch, items_.size());
+  if (totals.rows > 0) {
+    total_files_ += totals.files;
+    total_bytes_ += totals.bytes;
+    out_.WriteLine(SummaryLine(totals.files, totals.bytes));
+  }
+  // A directory far larger than the next ones gives its memory back.
+  if (names_.size() > 65536) {
+    names_.Release();
+    std::vector<unsigned char>().swap(types_);
+    std::vector<ShortName>().swap(short_names_);
+    std::vector<uint8_t>().swap(matched_);
+    std::vector<uint32_t>().swap(wanted_);
+    std::vector<uint32_t>().swap(items_);
+    std::vector<Looked>().swap(looked_);
+  }
+}
+
+// Runs on any thread: touches looked_[item] alone.
+void Lister::LookAt(size_t item) {
+  const uint32_t i = items_[item];
+  Looked& look = looked_[item];
+  const char* name = names_.c_str(i);
+  struct stat st;
+  bool have = false;
+  if (types_[i] == DT_UNKNOWN) {
+    if (fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      look.error = errno;
+      look.type_failed = true;
+      return;
+    }
+    look.is_subdir = S_ISDIR(st.st_mode);
+    have = !S_ISLNK(st.st_mode);
+  } else {
+    look.is_subdir = types_[i] == DT_DIR;
+  }
+  if (!matched_[i]) return;
+  // A symbolic link shows what it points to, or a file of size 0 when it
+  // points at nothing that can be reached.
+  if (!have && fstatat(fd_, name, &st, 0) != 0 &&
+      fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    look.error = errno;
+    return;
+  }
+  look.is_dir = S_ISDIR(st.st_mode);
+  look.is_regular = S_ISREG(st.st_mode);
+  look.size = S_ISLNK(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  look.mtime = st.st_mtime;
+}
+
+void Lister::Emit(size_t item, const std::string& header, Totals* totals, SubdirList* subdirs) {
+  const uint32_t i = items_[item];
+  const Looked& look = looked_[item];
+  if (look.type_failed) {
+    log_.EntryUnreadable(header, names_[i], look.error);
+    return;
+  }
+  if (matched_[i]) {
+    if (look.error != 0) {
+      log_.EntryUnreadable(header, names_[i], look.error);
+      return;
+    }
+    WriteRow(short_names_[i].view(), names_[i], look.is_dir, look.is_regular, look.size,
+             look.mtime, header, totals);
+  }
+  if (subdirs && look.is_subdir && subdirs->names.Add(names_[i]))
+    subdirs->short_names.push_back(short_names_[i]);
+}
+
+void Lister::Finish() {
+  if (!matched_any_) {
+    out_.WriteLine("File not found");
+    log_.Say("File not found");
+    return;
+  }
+  if (recursive_) {
+    out_.WriteLine("");
+    out_.WriteLine("     Total Files Listed:");
+    out_.WriteLine(SummaryLine(total_files_, total_bytes_));
+  }
+}
+
+void Lister::ListDots(int fd, const struct stat& self, const std::string& header,
+                      Totals* totals) {
+  if (WildcardMatch(pattern_, "."))
+    WriteRow(".", ".", true, false, 0, self.st_mtime, header, totals);
+  if (!WildcardMatch(pattern_, "..")) return;
+  struct stat parent;
+  if (fstatat(fd, "..", &parent, 0) != 0) {
+    log_.Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(header, "..")));
+    return;
+  }
+  WriteRow("..", "..", true, false, 0, parent.st_mtime, header, totals);
+}
+
+void Lister::WriteRow(std::string_view short_name, std::string_view long_name, bool is_dir,
+                      bool is_regular, uint64_t size, time_t mtime, const std::string& header,
+                      Totals* totals) {
+  if (totals->rows++ == 0) WriteHeader(header);
+  ListedEntry e;
+  e.short_name = short_name;
+  e.long_name = long_name;
+  e.is_dir = is_dir;
+  e.size = is_dir || !is_regular ? 0 : size;
+  e.mtime = mtime;
+  row_.clear();
+  formatter_.Append(e, &row_);
+  out_.WriteLine(row_);
+  if (!is_dir) {
+    ++totals->files;
+    totals->bytes += e.size;
+  }
+}
+
+void Lister::WriteHeader(const std::string& header) {
+  if (!matched_any_) {
+    out_.WriteLine(volume_);
+    out_.WriteLine(" Volume Serial Number is 1A2B-3C4D");
+  }
+  matched_any_ = true;
+  out_.WriteLine("");
+  row_.assign(" Directory of ");
+  row_.append(header);
+  out_.WriteLine(row_);
+  out_.WriteLine("");
+}
+
+std::string Lister::SummaryLine(uint64_t files, uint64_t bytes) {
+  std::string count = std::to_string(files);
+  std::string size = GroupDigits(bytes);
+  std::string line = std::string(count.size() < 10 ? 10 - count.size() : 0, ' ') + count +
+                     " file(s) " + std::string(size.size() < 14 ? 14 - size.size() : 0, ' ') +
+                     size + " bytes";
+  if (line.size() > 44) line = count + " file(s) " + std::to_string(bytes) + " bytes";
+  if (line.size() > 44) line = count + " file(s)";
+  return line;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interpreter/listing_format.h"
+#include "interpreter/stat_pool.h"
+#include "platform/name_table.h"
+#include "platform/short_names.h"
+#include "platform/status.h"
+
+namespace tabulon {
+
+class FileWriter;
+
+// The messages of one `dir` run, each one line on the error stream with
+// control characters shown as "?", and the exit status its failures add up
+// to.
+class ErrorLog {
+ public:
+  explicit ErrorLog(std::ostream& err) : err_(err) {}
+
+  // A failure: kExitUnreadable or kExitFailed.
+  void Fail(int status, std::string_view line);
+  // A message that is an answer, not a failure ("File not found").
+  void Say(std::string_view line);
+  // Reports entry `name` of directory `dir` that could not be looked at,
+  // with the error `error`; an entry that has gone since its directory was
+  // read (ENOENT) is no failure, it is simply not there to list.
+  void EntryUnreadable(const std::string& dir, std::string_view name, int error);
+  int status() const { return status_; }
+
+ private:
+  std::ostream& err_;
+  int status_ = 0;
+};
+
+// The header-style path of entry `name` of the directory whose header path
+// is `dir` ("C:\" at a root, "C:\TREE" below it).
+std::string EntryPath(const std::string& dir, std::string_view name);
+
+// The subdirectories of one directory still to be walked, in listing
+// order, each by its name and short name.
+struct SubdirList {
+  NameTable names;
+  std::vector<ShortName> short_names;
+  size_t next = 0;  // the first not yet walked
+
+  bool done() const { return next >= names.size(); }
+  void Release() {
+    names.Release();
+    std::vector<ShortName>().swap(short_names);
+    next = 0;
+  }
+};
+
+// Writes the rows of one directory at a time, and the lines around them.
+// Works out short names only for the entries that need one (those that
+// match, those that could match by their short name, and with `recursive`
+// the subdirectories), and shares the stat calls of a directory with the
+// threads of a StatPool while it writes the rows in order.
+class Lister {
+ public:
+  Lister(std::string_view pattern, bool recursive, FileWriter& out, ErrorLog& log,
+         std::string volume);
+
+  // Reads the open directory `fd` (kept open, owned by the caller) into the
+  // lister; a failure when it cannot be read.
+  Status Read(int fd, const std::string& header);
+
+  // Lists the matching entries of the directory last read from `fd`, whose
+  // own status is `self` and whose header path is `header`; "." and ".."
+  // first unless it is a drive's root. When `subdirs` is given, its
+  // subdirectories (symbolic links excepted) go there in listing order.
+  void List(int fd, const struct stat& self, bool at_root, const std::string& header,
+            SubdirList* subdirs);
+
+  // The lines after the last directory: "File not found" when nothing
+  // matched, else with `recursive` the totals of the whole run.
+  void Finish();
+
+ private:
+  struct Totals {
+    uint64_t rows = 0, files = 0, bytes = 0;
+  };
+  // What the stat calls found out about one entry.
+  struct Looked {
+    int error = 0;            // errno of the failed call, 0 when none failed
+    bool type_failed = false; // the call that told a directory from a file failed
+    bool is_subdir = false;   // a directory (not a link to one)
+    bool is_dir = false;      // listed as a directory
+    bool is_regular = false;
+    uint64_t size = 0;
+    time_t mtime = 0;
+  };
+  class StatBatch;
+
+  void NameShortNames();
+  void LookAt(size_t item);
+  void Emit(size_t item, const std::string& header, Totals* totals, SubdirList* subdirs);
+  void ListDots(int fd, const struct stat& self, const std::string& header, Totals* totals);
+  void WriteRow(std::string_view short_name, std::string_view long_name, bool is_dir,
+                bool is_regular, uint64_t size, time_t mtime, const std::string& header,
+                Totals* totals);
+  void WriteHeader(const std::string& header);
+  static std::string SummaryLine(uint64_t files, uint64_t bytes);
+
+  std::string pattern_;
+  bool match_all_;
+  bool recursive_;
+  FileWriter& out_;
+  ErrorLog& log_;
+  std::string volume_;
+  StatPool pool_;
+  RowFormatter formatter_;
+  std::string row_;
+  bool matched_any_ = false;
+  uint64_t total_files_ = 0, total_bytes_ = 0;
+
+  // The directory being listed, reused from one directory to the next.
+  int fd_ = -1;
+  NameTable names_;
+  std::vector<unsigned char> types_;
+  std::vector<ShortName> short_names_;
+  std::vector<uint8_t> matched_;
+  std::vector<uint32_t> wanted_;
+  std::vector<uint32_t> items_;  // the entries to look at, in listing order
+  std::vector<Looked> looked_;   // per item
+};
+
+}  // namespace tabulon
