@@ -29,7 +29,18 @@ void ErrorLog::Fail(int status, std::string_view line) {
 void ErrorLog::Say(std::string_view line) { err_ << PrintableName(line) << "\n"; }
 
 void ErrorLog::EntryUnreadable(const std::string& dir, std::string_view name, int error) {
-  if (error != ENOENT) Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(dir, name), error));
+  if (error == ENOENT) return;
+  if (error == EACCES || error == EPERM) {
+    DirectoryDenied(dir);
+    return;
+  }
+  Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(dir, name), error));
+}
+
+void ErrorLog::DirectoryDenied(const std::string& dir) {
+  if (dir == last_denied_) return;
+  last_denied_ = dir;
+  Fail(kExitUnreadable, "Access denied - " + dir);
 }
 
 // The stat calls of one directory, on the pool's threads, and the rows
@@ -199,7 +210,10 @@ void Lister::ListDots(int fd, const struct stat& self, const std::string& header
   if (!WildcardMatch(pattern_, "..")) return;
   struct stat parent;
   if (fstatat(fd, "..", &parent, 0) != 0) {
-    log_.Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(header, "..")));
+    if (errno == EACCES || errno == EPERM)
+      log_.DirectoryDenied(header);
+    else
+      log_.Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(header, "..")));
     return;
   }
   WriteRow("..", "..", true, false, 0, parent.st_mtime, header, totals);

@@ -31,13 +31,19 @@ class ErrorLog {
   void Say(std::string_view line);
   // Reports entry `name` of directory `dir` that could not be looked at,
   // with the error `error`; an entry that has gone since its directory was
-  // read (ENOENT) is no failure, it is simply not there to list.
+  // read (ENOENT) is no failure, it is simply not there to list. A
+  // permission error means the directory may be read but not searched: it
+  // counts as a directory that could not be read (DirectoryDenied).
   void EntryUnreadable(const std::string& dir, std::string_view name, int error);
+  // Names directory `dir` once as "Access denied - DIR" (status 2), however
+  // many of its entries were denied.
+  void DirectoryDenied(const std::string& dir);
   int status() const { return status_; }
 
  private:
   std::ostream& err_;
   int status_ = 0;
+  std::string last_denied_;
 };
 
 // The header-style path of entry `name` of the directory whose header path

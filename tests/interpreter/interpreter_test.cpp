@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -426,6 +427,23 @@ TEST(Interpreter, AnUnreadableSubdirectoryIsNamedAndLeftOutOfAnOtherwiseComplete
   EXPECT_EQ(RunUnprivileged(p, "dir c:\\t\\locked\\*.* /s > c:\\out.dir", &err), kExitFailed);
   EXPECT_EQ(err, "Access denied - C:\\T\\LOCKED\n");
   chmod(p.c("t/locked").c_str(), 0755);
+}
+
+TEST(Interpreter, AFolderThatCanBeReadButNotSearchedIsNamedOnce) {
+  TempPrefix p;
+  p.File("t/noexec/inner.txt", "i");
+  p.File("t/noexec/sub/deeper.txt", "d");
+  p.File("t/z.txt", "z");
+  ASSERT_EQ(chmod(p.c("t/noexec").c_str(), 0644), 0);  // names readable, entries not
+  std::string err;
+  int status = RunUnprivileged(p, "dir c:\\t\\*.* /s > c:\\out.dir", &err);
+  chmod(p.c("t/noexec").c_str(), 0755);
+  if (status == -1) GTEST_SKIP() << "cannot run a child without root's rights";
+  EXPECT_EQ(status, kExitUnreadable);
+  EXPECT_EQ(err, "Access denied - C:\\T\\NOEXEC\n");
+  std::vector<std::string> names = RowNames(ReadLines(p.c("out.dir")));
+  EXPECT_NE(std::find(names.begin(), names.end(), "z.txt"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "deeper.txt"), names.end());
 }
 
 TEST(ListingFormat, SizeColumn) {
