@@ -23,8 +23,6 @@ namespace {
 
 constexpr int kSubdirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-char Low(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 // One directory on the path from the walk's start down to the directory
 // being walked.
 struct Frame {
@@ -232,26 +230,6 @@ class TreeWalk {
   std::vector<size_t> open_;   // the levels that hold their descriptor, ascending
 };
 
-// The components of a DOS path after its drive, with "." left out and ".."
-// taking back the one before, the way DriveMap::ToHost reads them.
-std::vector<std::string_view> DosComponents(std::string_view dos_path) {
-  std::vector<std::string_view> parts;
-  std::string_view rest = dos_path.substr(2);
-  size_t pos = 0;
-  while (pos <= rest.size()) {
-    size_t end = rest.find('\\', pos);
-    if (end == std::string_view::npos) end = rest.size();
-    std::string_view part = rest.substr(pos, end - pos);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    pos = end + 1;
-  }
-  return parts;
-}
-
 // The header path of host directory `host` on the drive whose root is
 // `root`, resolved from the DOS path `dos`: each component by its short
 // name. A component that `dos` named by a numbered short name (neither its
@@ -296,27 +274,6 @@ Result<std::string> StartHeader(char letter, const std::string& root, const std:
 }
 
 }  // namespace
-
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  if (pattern == "*.*" || pattern == "*") return true;
-  size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Low(pattern[p]) == Low(name[n]))) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      mark = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
 
 int RunDir(const DriveMap& drives, std::string_view pattern, const DirOptions& options,
            FileWriter& out, std::ostream& err) {

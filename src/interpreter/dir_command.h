@@ -11,9 +11,6 @@ namespace tabulon {
 class DriveMap;
 class FileWriter;
 
-// True when `name` matches the DOS wildcard `pattern` ("*" any run, "?" one
-// character) without regard to the case of A-Z. "*.*" matches every name.
-bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 // How one `dir` command walks the tree.
 struct DirOptions {

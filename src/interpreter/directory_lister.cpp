@@ -11,6 +11,7 @@
 #include "interpreter/exit_status.h"
 #include "platform/directory.h"
 #include "platform/text_file.h"
+#include "platform/wildcard.h"
 
 namespace tabulon {
 

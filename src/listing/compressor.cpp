@@ -5,6 +5,7 @@
 
 #include "exec/scratch_files.h"
 #include "exec/scratch_lock.h"
+#include "listing/exact_short_path.h"
 #include "listing/folding.h"
 #include "platform/short_names.h"
 #include "platform/text_file.h"
@@ -76,8 +77,7 @@ bool LookupStart(const std::string& given, std::string* start) {
       start->push_back('?');
       continue;
     }
-    if (c < 32 || c == 127 || c == '"' || c == '*' || c == '<' || c == '>' || c == '?' || c == '|')
-      return false;
+    if (!IsCommandChar(static_cast<char>(c))) return false;
     start->push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c));
     ++kept;
   }

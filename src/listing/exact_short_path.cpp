@@ -30,18 +30,21 @@ bool SameEntry(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
+bool IsCommandChar(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  if (u <= 32 || u == 127) return false;
+  switch (c) {
+    case '"': case '*': case '<': case '>': case '?': case '|':
+      return false;
+    default:
+      return true;
+  }
+}
+
 bool IsCommandWord(const std::string& name) {
   if (name.empty()) return false;
-  for (char c : name) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u <= 32 || u == 127) return false;
-    switch (c) {
-      case '"': case '*': case '<': case '>': case '?': case '|':
-        return false;
-      default:
-        break;
-    }
-  }
+  for (char c : name)
+    if (!IsCommandChar(c)) return false;
   return true;
 }
 

@@ -8,8 +8,11 @@ namespace tabulon {
 
 class DriveMap;
 
-// True when `name` can stand on a command line as one word that means only
-// itself: no blank, no control character, none of " * < > ? |.
+// True when `c` can stand in a command-line word and mean only itself: not
+// a blank, not a control character, none of " * < > ? |.
+bool IsCommandChar(char c);
+
+// True when `name` is a non-empty word of such characters.
 bool IsCommandWord(const std::string& name);
 
 // The short DOS path that names exactly the host entry `host_target` (same

@@ -145,27 +145,30 @@ std::string FindComponent(const std::string& dir, std::string_view component) {
   return found < names->size() ? (*names)[found] : std::string();
 }
 
-Result<std::string> DriveMap::ToHost(std::string_view dos_path) const {
-  if (dos_path.size() < 2 || dos_path[1] != ':')
-    return Status::Fail("not a DOS path: " + std::string(dos_path));
-  Result<std::string> root = Root(dos_path[0]);
-  if (!root.ok()) return root.status();
-  std::vector<std::string> parts;
-  std::string_view rest = dos_path.substr(2);
+std::vector<std::string_view> DosComponents(std::string_view dos_path) {
+  std::vector<std::string_view> parts;
+  std::string_view rest = dos_path.size() < 2 ? std::string_view() : dos_path.substr(2);
   size_t pos = 0;
   while (pos <= rest.size()) {
     size_t end = rest.find('\\', pos);
     if (end == std::string_view::npos) end = rest.size();
     std::string_view part = rest.substr(pos, end - pos);
-    if (!part.empty() && part != ".") {
-      if (part == "..") {
-        if (!parts.empty()) parts.pop_back();
-      } else {
-        parts.emplace_back(part);
-      }
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
     }
     pos = end + 1;
   }
+  return parts;
+}
+
+Result<std::string> DriveMap::ToHost(std::string_view dos_path) const {
+  if (dos_path.size() < 2 || dos_path[1] != ':')
+    return Status::Fail("not a DOS path: " + std::string(dos_path));
+  Result<std::string> root = Root(dos_path[0]);
+  if (!root.ok()) return root.status();
+  const std::vector<std::string_view> parts = DosComponents(dos_path);
   std::string host = root.value();
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();

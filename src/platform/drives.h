@@ -55,6 +55,11 @@ class DriveMap {
   std::string prefix_;
 };
 
+// The components of a DOS path after its drive ("c:"), with "." left out
+// and ".." taking back the one before, the way DriveMap::ToHost reads them.
+// The views point into `dos_path`.
+std::vector<std::string_view> DosComponents(std::string_view dos_path);
+
 // The components of the fully resolved host path `real` below the drive
 // root `root` (also fully resolved, and a prefix of `real`) as the tail of a
 // DOS path ("\\Program Files\\x", or "" at the root): long names, except that

@@ -10,6 +10,7 @@
 
 #include "platform/short_name_parts.h"
 #include "platform/short_names.h"
+#include "platform/wildcard.h"
 
 namespace tabulon {
 
@@ -129,28 +130,11 @@ size_t Find(const Names& names, std::string_view short_name) {
 // WildcardMatch for a form of a numbered name, whose NUL bytes stand for
 // any digit.
 bool FormMatches(std::string_view pattern, std::string_view form) {
-  auto same = [](char p, char f) {
+  return WildcardMatchWith(pattern, form, [](char p, char f) {
     if (p == '?') return true;
     if (f == '\0') return p >= '0' && p <= '9';
     return Low(p) == Low(f);
-  };
-  size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
-  while (n < form.size()) {
-    if (p < pattern.size() && pattern[p] != '*' && same(pattern[p], form[n])) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      mark = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  });
 }
 
 }  // namespace

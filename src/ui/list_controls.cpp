@@ -18,10 +18,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "interpreter/dir_command.h"
 #include "platform/directory.h"
 #include "platform/drives.h"
 #include "platform/short_names.h"
+#include "platform/wildcard.h"
 #include "ui/bytes_text.h"
 #include "ui/message_boxes.h"
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "interpreter/dir_command.h"
+#include "platform/wildcard.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/listing_format.h"
 #include "platform/dates.h"

@@ -13,6 +13,7 @@
 
 #include "interpreter/batch_file.h"
 #include "interpreter/dir_command.h"
+#include "platform/wildcard.h"
 #include "interpreter/exit_status.h"
 #include "interpreter/listing_format.h"
 #include "support/temp_prefix.h"

@@ -1,4 +1,5 @@
 #include "platform/short_names.h"
+#include "platform/wildcard.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 #include <random>
 #include <set>
 
-#include "interpreter/dir_command.h"
 
 namespace tabulon {
 namespace testing {
