@@ -10,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace tabulon::short_name_parts {
 
-inline char Up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-inline char Low(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline char Up(char c) { return UpperAsciiChar(c); }
+inline char Low(char c) { return LowerAsciiChar(c); }
 
 inline bool AllowedInShortName(unsigned char c) {
   if (c < 32 || c == 127 || c > 127) return false;

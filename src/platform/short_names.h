@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/name_table.h"
+#include "platform/text.h"
 
 namespace tabulon {
 
@@ -20,21 +21,6 @@ struct ShortName {
     for (size_t i = 0; i < size; ++i) text[i] = s[i];
   }
 };
-
-// Upper-cases the 26 letters a-z; every other byte is kept.
-std::string UpperAscii(std::string_view text);
-// Lower-cases the 26 letters A-Z; every other byte is kept.
-std::string LowerAscii(std::string_view text);
-// `text` with every blank (" ") removed.
-std::string WithoutBlanks(std::string_view text);
-// True when `text` holds a control character (below 32, or 127).
-bool HasControlCharacter(std::string_view text);
-// `text` with every control character shown as "?".
-std::string ShowControlCharacters(std::string_view text);
-// True when a and b are equal once A-Z and a-z are folded together.
-bool EqualNoCase(std::string_view a, std::string_view b);
-// Orders a before b by their A-Z-folded bytes, then by their bytes.
-bool LessNoCase(std::string_view a, std::string_view b);
 
 // True when `name` already is a valid 8.3 name: 1 to 8 base characters,
 // optionally one dot and 1 to 3 extension characters, all of them allowed in
