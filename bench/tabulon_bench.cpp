@@ -8,6 +8,7 @@
 #include <string>
 
 #include "exec/exec_cmd.h"
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "platform/drives.h"
 #include "platform/prefix.h"
@@ -57,12 +58,12 @@ int main(int argc, char** argv) {
   }
   const std::string program_dir = tabulon::kProgramDirDos;
   tabulon::ProcessRunner runner(drives);
-  tabulon::Platform platform{drives, runner};
+  tabulon::ExecContext exec{drives, runner};
   tabulon::SharedState().Inventory_Dir = argv[1];
   tabulon::SharedState().Chosen_Path = argv[1];
   TimingView view;
   Clock::time_point start = Clock::now();
-  s = tabulon::InventoryRun(platform, view, program_dir);
+  s = tabulon::InventoryRun(exec, view, program_dir);
   double total = std::chrono::duration<double>(Clock::now() - start).count();
   if (!s.ok()) {
     std::fprintf(stderr, "inventory failed: %s\n", s.message().c_str());

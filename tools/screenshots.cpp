@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   tabulon::DriveMap drives(prefix);
   tabulon::ProcessRunner runner(drives);
   NoBoxes boxes;
-  tabulon::AppContext app{drives, runner, boxes, "c:\\Program Files\\Tabulon"};
+  tabulon::AppContext app{{drives, runner}, boxes, "c:\\Program Files\\Tabulon"};
   tabulon::Windows windows(app);
   windows.set_end_handler([] {});
   bool counted = false;

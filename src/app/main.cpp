@@ -44,7 +44,7 @@ int RunWindows(int argc, char** argv) {
     return 1;
   }
   tabulon::ProcessRunner runner(drives);
-  tabulon::AppContext app{drives, runner, boxes, tabulon::kProgramDirDos};
+  tabulon::AppContext app{{drives, runner}, boxes, tabulon::kProgramDirDos};
   tabulon::Windows windows(app);
   runner.set_idle([&windows] { windows.PaintWhileWaiting(); });
   windows.ShowFileIO();

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "exec/exec_cmd.h"
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "platform/drives.h"
 #include "platform/prefix.h"
@@ -153,12 +154,12 @@ int RunInventoryCommand(const CommandLine& line, std::ostream& out, std::ostream
   if (!output.ok()) return fail(output.message());
 
   ProcessRunner runner(drives);
-  Platform platform{drives, runner};
+  ExecContext exec{drives, runner};
   Shared_State& st = SharedState();
   st.Chosen_Path = dir.value();
   st.Inventory_Dir = dir.value();
   TerminalView view(err, live);
-  s = InventoryRun(platform, view, output.value());
+  s = InventoryRun(exec, view, output.value());
   if (!s.ok()) return fail(s.message());
   Result<std::string> host = drives.ToHost(output.value());
   std::string where = host.ok() ? host.value() : output.value();

@@ -1,3 +1,4 @@
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 
 #include <unistd.h>
@@ -11,13 +12,13 @@
 namespace tabulon {
 namespace {
 
-Status WriteBatch(Platform& platform, std::initializer_list<std::string_view> lines) {
+Status WriteBatch(ExecContext& exec, std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines)
     if (HasControlCharacter(line))
       return Status::Fail("refused to run a command that holds a control character: " +
                           ShowControlCharacters(line));
   FileWriter batch;
-  Status s = batch.CreateDos(platform.drives, Scratch_Batch);
+  Status s = batch.CreateDos(exec.drives, Scratch_Batch);
   if (!s.ok()) return s;
   for (std::string_view line : lines) batch.WriteLine(line);
   return batch.Close();
@@ -25,13 +26,13 @@ Status WriteBatch(Platform& platform, std::initializer_list<std::string_view> li
 
 }  // namespace
 
-Status RunBatch(Platform& platform, std::initializer_list<std::string_view> lines) {
+Status RunBatch(ExecContext& exec, std::initializer_list<std::string_view> lines) {
   ScratchLock lock;
-  Status s = lock.Acquire(platform);
+  Status s = lock.Acquire(exec);
   if (!s.ok()) return s;
-  s = WriteBatch(platform, lines);
+  s = WriteBatch(exec, lines);
   if (!s.ok()) return s;
-  platform.runner.ExecCmd(Batch_Command_Line);
+  exec.runner.ExecCmd(Batch_Command_Line);
   return Status::Ok();
 }
 
@@ -40,14 +41,14 @@ void DiscardListing(const DriveMap& drives, const char* listing) {
   if (host.ok()) unlink(host.value().c_str());
 }
 
-Status CleanUpScratch(Platform& platform) {
+Status CleanUpScratch(ExecContext& exec) {
   ScratchLock lock;
-  Status s = lock.Acquire(platform);
+  Status s = lock.Acquire(exec);
   if (!s.ok()) return s;
-  s = RunBatch(platform, {"del c:\\tabulon0.dir", "del c:\\tabulon1.dir",
+  s = RunBatch(exec, {"del c:\\tabulon0.dir", "del c:\\tabulon1.dir",
                           "del c:\\tabulon2.dir"});
   if (!s.ok()) return s;
-  return WriteBatch(platform, {"cd \\"});
+  return WriteBatch(exec, {"cd \\"});
 }
 
 }  // namespace tabulon

@@ -8,8 +8,8 @@
 
 namespace tabulon {
 
-class CommandRunner;
 class DriveMap;
+struct ExecContext;
 
 // The scratch files on the root of drive C.
 inline constexpr const char* Scratch_Batch = "c:\\tabulon_.bat";
@@ -22,20 +22,13 @@ inline constexpr const char* Lookup_Listing = "c:\\tabulon2.dir";
 inline constexpr const char* Interpreter_Prefix = "c:\\command.com /c ";
 inline constexpr const char* Batch_Command_Line = "c:\\command.com /c c:\\tabulon_.bat";
 
-// What the program's procedures work through: the drives and a command
-// runner. Neither is owned.
-struct Platform {
-  const DriveMap& drives;
-  CommandRunner& runner;
-};
-
 // Writes `lines` into the scratch batch file (each ended by CR LF, replacing
 // what it held), closes it and runs it with ExecCmd, holding the scratch
 // lock. A line holding a control character (which would split or bend the
 // command) is refused: a failure, nothing written and nothing run. So is a
 // batch file that cannot be written. How the run ended is in
-// platform.runner.last().
-Status RunBatch(Platform& platform, std::initializer_list<std::string_view> lines);
+// exec.runner.last().
+Status RunBatch(ExecContext& exec, std::initializer_list<std::string_view> lines);
 
 // Removes a scratch listing before the command that writes it runs, so
 // that a listing left by an earlier command can never pass for its output.
@@ -44,6 +37,6 @@ void DiscardListing(const DriveMap& drives, const char* listing);
 
 // Quit's clean-up, under the scratch lock: one batch run deleting the three
 // listings, then the batch file left holding "cd \" (not run).
-Status CleanUpScratch(Platform& platform);
+Status CleanUpScratch(ExecContext& exec);
 
 }  // namespace tabulon

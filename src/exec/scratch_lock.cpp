@@ -9,6 +9,7 @@
 #include <string>
 
 #include "exec/exec_cmd.h"
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "platform/drives.h"
 
@@ -29,14 +30,14 @@ ScratchLock::~ScratchLock() {
   }
 }
 
-Status ScratchLock::Acquire(Platform& platform) {
+Status ScratchLock::Acquire(ExecContext& exec) {
   if (held_) return Status::Ok();
   if (g_depth > 0) {
     ++g_depth;
     held_ = true;
     return Status::Ok();
   }
-  const std::string path = platform.drives.prefix() + "/" + kScratchLockName;
+  const std::string path = exec.drives.prefix() + "/" + kScratchLockName;
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return Status::Fail(ErrnoMessage("cannot open the lock file " + path));
   for (;;) {
@@ -47,7 +48,7 @@ Status ScratchLock::Acquire(Platform& platform) {
       close(fd);
       return s;
     }
-    platform.runner.Idle();
+    exec.runner.Idle();
     struct timespec pause = {0, 20000000};
     nanosleep(&pause, nullptr);
   }

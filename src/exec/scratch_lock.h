@@ -4,7 +4,7 @@
 
 namespace tabulon {
 
-struct Platform;
+struct ExecContext;
 
 // The name of the lock file in the prefix directory.
 inline constexpr const char* kScratchLockName = "tabulon.lock";
@@ -23,7 +23,7 @@ class ScratchLock {
   // Takes the lock. While another process holds it, waits, calling the
   // runner's Idle() between tries so that the windows keep painting. Fails
   // when the lock file cannot be opened or locked.
-  Status Acquire(Platform& platform);
+  Status Acquire(ExecContext& exec);
 
  private:
   bool held_ = false;

@@ -1,6 +1,7 @@
 #include "launch/launcher.h"
 
 #include "exec/exec_cmd.h"
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "launch/locator.h"
 #include "listing/compressor.h"
@@ -24,23 +25,23 @@ std::string LaunchCommandLine(const std::string& report) {
   return std::string(Interpreter_Prefix) + st.Launch_Path + " " + st.Short_Program_Dir + report;
 }
 
-Status LaunchCustomApp(Platform& platform, const std::string& report) {
+Status LaunchCustomApp(ExecContext& exec, const std::string& report) {
   Shared_State& st = SharedState();
   // Without a Custom App the status box's "Select a Custom App first." says it all.
   if (st.App_File_Name.empty() || st.App_Dir.empty()) return Status::Ok();
   const std::string app_dos = st.App_Dir + st.App_File_Name;
-  Result<std::string> host = platform.drives.ToHost(app_dos);
+  Result<std::string> host = exec.drives.ToHost(app_dos);
   if (!host.ok()) return Status::Fail(ShowControlCharacters(app_dos) + " cannot be found");
   st.Current_Dir = st.App_Dir;
-  Status s = Compressor(platform);
+  Status s = Compressor(exec);
   if (!s.ok()) return s;
   std::string converted = st.Current_Dir;
   if (!converted.empty()) converted.pop_back();
   Result<std::string> exact =
-      ExactShortPath(platform.drives, converted + st.App_File_Name, host.value(), false);
+      ExactShortPath(exec.drives, converted + st.App_File_Name, host.value(), false);
   if (!exact.ok()) return exact.status();
   st.Launch_Path = exact.value();
-  platform.runner.ExecCmd(LaunchCommandLine(report));
+  exec.runner.ExecCmd(LaunchCommandLine(report));
   return Status::Ok();
 }
 

@@ -6,12 +6,12 @@
 
 namespace tabulon {
 
-struct Platform;
+struct ExecContext;
 
 // One viewer button: its check, report and the status text when its viewer
 // is not on drive C.
 struct ViewerButton {
-  Status (*check)(Platform&);
+  Status (*check)(ExecContext&);
   const char* report;     // "FILE_DAT.txt" or "FILE_DAT.html"
   const char* not_found;  // "Excel not found on C: Drive."
 };
@@ -32,6 +32,6 @@ std::string LaunchCommandLine(const std::string& report);
 // directory has been chosen for an inventory since. Starts nothing when no
 // Custom App was chosen; fails, and starts nothing, when it cannot be named
 // exactly.
-Status LaunchCustomApp(Platform& platform, const std::string& report);
+Status LaunchCustomApp(ExecContext& exec, const std::string& report);
 
 }  // namespace tabulon

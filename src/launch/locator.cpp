@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "exec/scratch_lock.h"
 #include "listing/compressor.h"
@@ -14,10 +15,10 @@
 namespace tabulon {
 namespace {
 
-Status Check(Platform& platform, const char* name) {
+Status Check(ExecContext& exec, const char* name) {
   Shared_State& st = SharedState();
   st.Search_Name = name;
-  Status s = Directory_Loop(platform);
+  Status s = Directory_Loop(exec);
   if (!s.ok()) return s;
   st.App_Found = 0;
   if (st.Row_Name == name) {
@@ -31,17 +32,17 @@ Status Check(Platform& platform, const char* name) {
 
 }  // namespace
 
-Status Directory_Loop(Platform& platform) {
+Status Directory_Loop(ExecContext& exec) {
   ScratchLock lock;
-  Status s = lock.Acquire(platform);
+  Status s = lock.Acquire(exec);
   if (!s.ok()) return s;
   Shared_State& st = SharedState();
-  DiscardListing(platform.drives, Search_Listing);
-  s = RunBatch(platform, {"dir c:\\" + st.Search_Name + ".exe /s > " + Search_Listing});
+  DiscardListing(exec.drives, Search_Listing);
+  s = RunBatch(exec, {"dir c:\\" + st.Search_Name + ".exe /s > " + Search_Listing});
   if (!s.ok()) return s;
   LineReader listing;
   std::string last_folded;
-  if (!listing.OpenDos(platform.drives, Search_Listing).ok()) {
+  if (!listing.OpenDos(exec.drives, Search_Listing).ok()) {
     st.Row_Name.clear();
     return Status::Ok();
   }
@@ -52,12 +53,12 @@ Status Directory_Loop(Platform& platform) {
   }
   listing.Close();
   st.Row_Name = last_folded;
-  return Compressor(platform);
+  return Compressor(exec);
 }
 
-Status Excel_Check(Platform& platform) { return Check(platform, "excel"); }
-Status Lotus_123_Check(Platform& platform) { return Check(platform, "1-2-3"); }
-Status Netscape_Check(Platform& platform) { return Check(platform, "netscape"); }
-Status MS_IE_Check(Platform& platform) { return Check(platform, "iexplore"); }
+Status Excel_Check(ExecContext& exec) { return Check(exec, "excel"); }
+Status Lotus_123_Check(ExecContext& exec) { return Check(exec, "1-2-3"); }
+Status Netscape_Check(ExecContext& exec) { return Check(exec, "netscape"); }
+Status MS_IE_Check(ExecContext& exec) { return Check(exec, "iexplore"); }
 
 }  // namespace tabulon

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "exec/scratch_lock.h"
 #include "listing/exact_short_path.h"
@@ -44,10 +45,10 @@ std::vector<Component> Split(const std::string& path) {
 // by Convert. The row's long name identifies the entry, so a short name that
 // does not start like the guess (a ~10, a name with a dot, characters that
 // short names replace by "_") is still the right one.
-void TakeShortName(Platform& platform, Component* c) {
+void TakeShortName(ExecContext& exec, Component* c) {
   Shared_State& st = SharedState();
   LineReader listing;
-  if (!listing.OpenDos(platform.drives, Lookup_Listing).ok()) return;
+  if (!listing.OpenDos(exec.drives, Lookup_Listing).ok()) return;
   const std::string wanted = Normal(c->given);
   for (long n = 0; n < kMaxLookupLines && !listing.AtEnd(); ++n) {
     if (!listing.Next(&st.Listing_Line)) break;
@@ -86,9 +87,9 @@ bool LookupStart(const std::string& given, std::string* start) {
 
 }  // namespace
 
-Status Compressor(Platform& platform) {
+Status Compressor(ExecContext& exec) {
   ScratchLock lock;
-  Status s = lock.Acquire(platform);
+  Status s = lock.Acquire(exec);
   if (!s.ok()) return s;
   Shared_State& st = SharedState();
   const std::string path = st.Current_Dir;
@@ -108,9 +109,9 @@ Status Compressor(Platform& platform) {
     if (c.guessed) {
       std::string start;
       if (LookupStart(c.given, &start)) {
-        s = RunBatch(platform, {"dir " + prefix + start + "* > " + Lookup_Listing});
+        s = RunBatch(exec, {"dir " + prefix + start + "* > " + Lookup_Listing});
         if (!s.ok()) return s;
-        TakeShortName(platform, &c);
+        TakeShortName(exec, &c);
       }
     }
     prefix += c.working + "\\";

@@ -4,7 +4,7 @@
 
 namespace tabulon {
 
-struct Platform;
+struct ExecContext;
 
 // Replaces the DOS path in Current_Dir of the shared state by its short
 // form: drive letter as given, each component squeezed and lower-cased by
@@ -21,6 +21,6 @@ struct Platform;
 // always ends with a backslash after the last component, so a path ending in
 // "\" gives one ending in "\\". A lookup listing that cannot be read leaves
 // the guess. Fails only when the scratch batch file cannot be written.
-Status Compressor(Platform& platform);
+Status Compressor(ExecContext& exec);
 
 }  // namespace tabulon

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exec/exec_cmd.h"
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "exec/scratch_lock.h"
 #include "listing/compressor.h"
@@ -78,13 +79,13 @@ Result<std::string> ReadableDirectory(const DriveMap& drives, const std::string&
 // The short form of a directory for command lines: the conversion of `dos`
 // (its long form, trailing backslash) pinned to exactly `host`. One trailing
 // backslash.
-Result<std::string> ShortDirectory(Platform& platform, const std::string& dos,
+Result<std::string> ShortDirectory(ExecContext& exec, const std::string& dos,
                                    const std::string& host) {
   Shared_State& st = SharedState();
   st.Current_Dir = dos;
-  Status s = Compressor(platform);
+  Status s = Compressor(exec);
   if (!s.ok()) return s;
-  Result<std::string> exact = ExactShortPath(platform.drives, st.Current_Dir, host, true);
+  Result<std::string> exact = ExactShortPath(exec.drives, st.Current_Dir, host, true);
   if (!exact.ok())
     return Status::Fail("no short path names " + ShowControlCharacters(dos) + ": " +
                         exact.message());
@@ -127,29 +128,29 @@ Status ListingOutcome(const CommandOutcome& run, std::string* warning) {
 
 }  // namespace
 
-Status InventoryRun(Platform& platform, InventoryView& view, const std::string& program_dir) {
+Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& program_dir) {
   ScratchLock lock;
-  Status s = lock.Acquire(platform);
+  Status s = lock.Acquire(exec);
   if (!s.ok()) return s;
 
   Shared_State& st = SharedState();
   const std::string program_dos =
       program_dir.empty() || program_dir.back() != '\\' ? program_dir + "\\" : program_dir;
   Result<std::string> program_host =
-      ReadableDirectory(platform.drives, program_dos, "The report directory");
+      ReadableDirectory(exec.drives, program_dos, "The report directory");
   if (!program_host.ok()) return program_host.status();
   const std::string long_inventory_dir = st.Inventory_Dir;
   Result<std::string> inventory_host =
-      ReadableDirectory(platform.drives, long_inventory_dir, "The directory");
+      ReadableDirectory(exec.drives, long_inventory_dir, "The directory");
   if (!inventory_host.ok()) return inventory_host.status();
 
   st.Program_Dir = Normal(program_dos);
-  Result<std::string> short_program = ShortDirectory(platform, st.Program_Dir, program_host.value());
+  Result<std::string> short_program = ShortDirectory(exec, st.Program_Dir, program_host.value());
   if (!short_program.ok()) return short_program.status();
   st.Short_Program_Dir = short_program.value();
 
   Result<std::string> short_inventory =
-      ShortDirectory(platform, st.Inventory_Dir, inventory_host.value());
+      ShortDirectory(exec, st.Inventory_Dir, inventory_host.value());
   if (!short_inventory.ok()) return short_inventory.status();
   st.Inventory_Dir = short_inventory.value();
   st.Current_Dir = st.Inventory_Dir + "\\";
@@ -158,24 +159,24 @@ Status InventoryRun(Platform& platform, InventoryView& view, const std::string& 
 
   view.SetDirectoryBoxes("DIR: " + st.Chosen_Path + st.App_File_Name);
 
-  DiscardListing(platform.drives, Inventory_Listing);
-  Result<std::string> listing_host = platform.drives.ToHost(Inventory_Listing);
+  DiscardListing(exec.drives, Inventory_Listing);
+  Result<std::string> listing_host = exec.drives.ToHost(Inventory_Listing);
   ListingProgress progress(listing_host.ok() ? listing_host.value() : std::string());
   auto last_shown = std::chrono::steady_clock::now();
-  platform.runner.set_waiting([&] {
+  exec.runner.set_waiting([&] {
     auto now = std::chrono::steady_clock::now();
     if (now - last_shown < kProgressInterval) return;
     last_shown = now;
     view.ShowProgress(progress.Update());
   });
-  s = RunBatch(platform, {"dir " + st.Inventory_Dir + "*.* /s > " + Inventory_Listing});
-  platform.runner.set_waiting(nullptr);
+  s = RunBatch(exec, {"dir " + st.Inventory_Dir + "*.* /s > " + Inventory_Listing});
+  exec.runner.set_waiting(nullptr);
   if (!s.ok()) return s;
   std::string warning;
-  s = ListingOutcome(platform.runner.last(), &warning);
+  s = ListingOutcome(exec.runner.last(), &warning);
   if (!s.ok()) {
     // A partial listing is of no use, and on a full disk it holds the space.
-    DiscardListing(platform.drives, Inventory_Listing);
+    DiscardListing(exec.drives, Inventory_Listing);
     return s;
   }
   for (long before = -1; before != progress.rows();) {
@@ -187,13 +188,13 @@ Status InventoryRun(Platform& platform, InventoryView& view, const std::string& 
 
   long row_index = 1;
   LineReader listing;
-  s = listing.OpenDos(platform.drives, Inventory_Listing);
+  s = listing.OpenDos(exec.drives, Inventory_Listing);
   if (!s.ok()) return Status::Fail(s.message() + " (the directory listing was not made)");
   ReportPair reports;
   s = reports.Create(program_host.value(), program_dos, Text_Report_Name, Html_Report_Name);
   if (!s.ok()) return s;
 
-  HtmlReport html_report(platform.drives);
+  HtmlReport html_report(exec.drives);
   html_report.WriteHead(reports.html(), st.Inventory_Dir, long_inventory_dir, conversion_result);
   WriteTextHeader(reports.text());
   view.HideNotice();

@@ -6,7 +6,7 @@
 
 namespace tabulon {
 
-struct Platform;
+struct ExecContext;
 class InventoryView;
 
 // The report file names, in the program directory.
@@ -27,6 +27,6 @@ inline constexpr const char* Html_Report_Name = "FILE_DAT.html";
 // written) ends the run with a failure naming the file and the reason; the
 // files are closed and the reports of an earlier run stay as they were, so a
 // half-written report is never left under the report names.
-Status InventoryRun(Platform& platform, InventoryView& view, const std::string& program_dir);
+Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& program_dir);
 
 }  // namespace tabulon

@@ -2,16 +2,15 @@
 
 #include <string>
 
+#include "exec/exec_context.h"
+
 namespace tabulon {
 
-class CommandRunner;
-class DriveMap;
 class MessageBoxes;
 
 // What the windows work with. Nothing here is owned.
 struct AppContext {
-  const DriveMap& drives;
-  CommandRunner& runner;
+  ExecContext exec;  // the drives and the command runner
   MessageBoxes& boxes;
   std::string program_dir;  // DOS path of the program's own directory
 };

@@ -30,8 +30,8 @@ frmFile_IO::frmFile_IO(Windows& windows) : windows_(windows) {
   ui_.dirDirectory->setFocus();
 
   AppContext& app = windows_.app();
-  ui_.dirDirectory->SetDrives(&app.drives);
-  ui_.drvDrive->SetDrives(&app.drives, ui_.dirDirectory->path()[0]);
+  ui_.dirDirectory->SetDrives(&app.exec.drives);
+  ui_.drvDrive->SetDrives(&app.exec.drives, ui_.dirDirectory->path()[0]);
   ShowPath(ui_.lblDirName, ui_.dirDirectory->path());
 
   UseArrayNames(this);

@@ -50,9 +50,9 @@ frmFile_Sel::frmFile_Sel(Windows& windows) : windows_(windows) {
   ui_.txtFileName->setFocus();
 
   AppContext& app = windows_.app();
-  ui_.dirDirectory->SetDrives(&app.drives);
-  ui_.filFiles->SetDrives(&app.drives);
-  ui_.drvDrive->SetDrives(&app.drives, ui_.dirDirectory->path()[0]);
+  ui_.dirDirectory->SetDrives(&app.exec.drives);
+  ui_.filFiles->SetDrives(&app.exec.drives);
+  ui_.drvDrive->SetDrives(&app.exec.drives, ui_.dirDirectory->path()[0]);
 
   UseArrayNames(this);
 

@@ -113,8 +113,7 @@ frmProcess::frmProcess(Windows& windows) : windows_(windows) {
 
 Status frmProcess::Load() {
   AppContext& app = windows_.app();
-  Platform platform{app.drives, app.runner};
-  return InventoryRun(platform, *this, app.program_dir);
+  return InventoryRun(app.exec, *this, app.program_dir);
 }
 
 void frmProcess::SetDirectoryBoxes(const std::string& text) {
@@ -145,16 +144,15 @@ void frmProcess::SSTab1_Click() {
 void frmProcess::ViewerClick(const ViewerButton& button) {
   Windows& windows = windows_;
   AppContext& app = windows.app();
-  Platform platform{app.drives, app.runner};
   hide();
   windows.ShowNotice();
-  Status s = button.check(platform);
+  Status s = button.check(app.exec);
   show();
   windows.ShowNotice();
   if (!s.ok()) {
     SetStatus(s.message());
   } else if (SharedState().App_Found != 0) {
-    app.runner.ExecCmd(LaunchCommandLine(button.report));
+    app.exec.runner.ExecCmd(LaunchCommandLine(button.report));
   } else {
     SetStatus(button.not_found);
   }
@@ -164,16 +162,14 @@ void frmProcess::ViewerClick(const ViewerButton& button) {
 void frmProcess::CustomClick(const char* report) {
   SetStatus("Select a Custom App first.");
   AppContext& app = windows_.app();
-  Platform platform{app.drives, app.runner};
-  Status s = LaunchCustomApp(platform, report);
+  Status s = LaunchCustomApp(app.exec, report);
   if (!s.ok()) app.boxes.Show(s.message(), "", kStyleExclamation);
 }
 
 void frmProcess::Command1_Click() {
   Windows& windows = windows_;
   AppContext& app = windows.app();
-  Platform platform{app.drives, app.runner};
-  Status s = CleanUpScratch(platform);
+  Status s = CleanUpScratch(app.exec);
   if (!s.ok()) app.boxes.Show(s.message(), "", kStyleExclamation);
   windows.End();
 }

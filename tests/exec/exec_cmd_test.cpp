@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "support/temp_prefix.h"
 
@@ -18,11 +19,11 @@ TEST(ExecCmd, TwoBatchRunsInARowEachSeeTheirOwnListing) {
   p.File("one/a.txt", "1");
   p.File("two/b.txt", "22");
   ProcessRunner runner(p.drives());
-  Platform platform{p.drives(), runner};
-  ASSERT_TRUE(RunBatch(platform, {"dir c:\\one\\*.* /s > c:\\tabulon0.dir"}).ok());
+  ExecContext exec{p.drives(), runner};
+  ASSERT_TRUE(RunBatch(exec, {"dir c:\\one\\*.* /s > c:\\tabulon0.dir"}).ok());
   ASSERT_TRUE(runner.last().start.ok()) << runner.last().start.message();
   EXPECT_NE(ReadFile(p.c("tabulon0.dir")).find("a.txt"), std::string::npos);
-  ASSERT_TRUE(RunBatch(platform, {"dir c:\\two\\*.* /s > c:\\tabulon0.dir"}).ok());
+  ASSERT_TRUE(RunBatch(exec, {"dir c:\\two\\*.* /s > c:\\tabulon0.dir"}).ok());
   std::string second = ReadFile(p.c("tabulon0.dir"));
   EXPECT_NE(second.find("b.txt"), std::string::npos);
   EXPECT_EQ(second.find("a.txt"), std::string::npos);
@@ -34,8 +35,8 @@ TEST(ExecCmd, AProgramThatCannotBeStartedReturnsAtOnce) {
   p.File("tabulon0.dir", "old listing");
   ASSERT_EQ(unlink(p.c("command.com").c_str()), 0);
   ProcessRunner runner(p.drives());
-  Platform platform{p.drives(), runner};
-  ASSERT_TRUE(RunBatch(platform, {"dir c:\\*.* /s > c:\\tabulon0.dir"}).ok());
+  ExecContext exec{p.drives(), runner};
+  ASSERT_TRUE(RunBatch(exec, {"dir c:\\*.* /s > c:\\tabulon0.dir"}).ok());
   EXPECT_FALSE(runner.last().start.ok());
   EXPECT_EQ(ReadFile(p.c("tabulon0.dir")), "old listing");
 
@@ -51,8 +52,8 @@ TEST(ExecCmd, CleanUpDeletesTheListingsAndLeavesCdInTheBatch) {
   p.File("tabulon0.dir", "x");
   p.File("tabulon2.dir", "x");  // no search listing: its del only complains
   testing::RecordingRunner runner(p.drives(), true);
-  Platform platform{p.drives(), runner};
-  ASSERT_TRUE(CleanUpScratch(platform).ok());
+  ExecContext exec{p.drives(), runner};
+  ASSERT_TRUE(CleanUpScratch(exec).ok());
   ASSERT_EQ(runner.commands, std::vector<std::string>{Batch_Command_Line});
   EXPECT_EQ(runner.batches[0],
             "del c:\\tabulon0.dir\r\ndel c:\\tabulon1.dir\r\ndel c:\\tabulon2.dir\r\n");
@@ -65,8 +66,8 @@ TEST(ExecCmd, UnwritableBatchFileRunsNothing) {
   TempPrefix p;
   p.Dir("tabulon_.bat");  // a directory where the batch file should be
   testing::RecordingRunner runner(p.drives(), false);
-  Platform platform{p.drives(), runner};
-  Status s = RunBatch(platform, {"dir c:\\*.*"});
+  ExecContext exec{p.drives(), runner};
+  Status s = RunBatch(exec, {"dir c:\\*.*"});
   EXPECT_FALSE(s.ok());
   EXPECT_NE(s.message().find("c:\\tabulon_.bat"), std::string::npos) << s.message();
   EXPECT_TRUE(runner.commands.empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "launch/launcher.h"
 #include "platform/prefix.h"
@@ -24,7 +25,7 @@ struct BarePrefix : TempPrefix {
 
 TEST(Locator, FoundAndNotFoundForEveryCheck) {
   struct Case {
-    Status (*check)(Platform&);
+    Status (*check)(ExecContext&);
     const char* file;       // placed on drive C ("" for none)
     int found;
     const char* launch;     // Launch_Path when found
@@ -43,9 +44,9 @@ TEST(Locator, FoundAndNotFoundForEveryCheck) {
     BarePrefix p;
     if (*c.file) p.File(c.file, "x");
     RecordingRunner runner(p.drives(), true);
-    Platform platform{p.drives(), runner};
+    ExecContext exec{p.drives(), runner};
     SharedState().Reset();
-    ASSERT_TRUE(c.check(platform).ok());
+    ASSERT_TRUE(c.check(exec).ok());
     EXPECT_EQ(SharedState().App_Found, c.found) << c.file;
     if (c.found) {
       EXPECT_EQ(SharedState().Launch_Path, c.launch) << c.file;
@@ -61,9 +62,9 @@ TEST(Locator, MatchesInDirectoriesWithDotsOrAccentsResolve) {
     BarePrefix p;
     p.File(dir + "/excel.exe", "x");
     RecordingRunner runner(p.drives(), true);
-    Platform platform{p.drives(), runner};
+    ExecContext exec{p.drives(), runner};
     SharedState().Reset();
-    ASSERT_TRUE(Excel_Check(platform).ok());
+    ASSERT_TRUE(Excel_Check(exec).ok());
     ASSERT_EQ(SharedState().App_Found, 1) << dir;
     Result<std::string> host = p.drives().ToHost(SharedState().Launch_Path);
     ASSERT_TRUE(host.ok()) << SharedState().Launch_Path;
@@ -76,9 +77,9 @@ TEST(Locator, LastMatchInTheListingWins) {
   p.File("apps/office97/excel.exe", "old");
   p.File("apps/Office 2000/Excel.exe", "new");
   RecordingRunner runner(p.drives(), true);
-  Platform platform{p.drives(), runner};
+  ExecContext exec{p.drives(), runner};
   SharedState().Reset();
-  ASSERT_TRUE(Excel_Check(platform).ok());
+  ASSERT_TRUE(Excel_Check(exec).ok());
   EXPECT_EQ(SharedState().App_Found, 1);
   // "office97" sorts after "Office 2000" without regard to case.
   EXPECT_EQ(SharedState().Launch_Path, "C:\\apps\\office97\\excel.exe");
@@ -87,10 +88,10 @@ TEST(Locator, LastMatchInTheListingWins) {
 TEST(Locator, TheButtonsStartTheFoundViewerOnTheirReport) {
   TempPrefix p;  // with the recording viewers on c:\viewers
   RecordingRunner runner(p.drives(), true);
-  Platform platform{p.drives(), runner};
+  ExecContext exec{p.drives(), runner};
   SharedState().Reset();
   SharedState().Short_Program_Dir = "c:\\tabulo~1\\";
-  ASSERT_TRUE(kLotusButton.check(platform).ok());
+  ASSERT_TRUE(kLotusButton.check(exec).ok());
   ASSERT_EQ(SharedState().App_Found, 1);
   EXPECT_EQ(LaunchCommandLine(kLotusButton.report),
             "c:\\command.com /c C:\\viewers\\1-2-3.exe c:\\tabulo~1\\FILE_DAT.txt");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "state/shared_state.h"
 #include "support/temp_prefix.h"
@@ -48,10 +49,10 @@ TEST(Compressor, AgainstAFixtureTree) {
   };
   for (const Case& c : cases) {
     RecordingRunner runner(p.drives(), true);
-    Platform platform{p.drives(), runner};
+    ExecContext exec{p.drives(), runner};
     SharedState().Reset();
     SharedState().Current_Dir = c.path;
-    ASSERT_TRUE(Compressor(platform).ok());
+    ASSERT_TRUE(Compressor(exec).ok());
     EXPECT_EQ(SharedState().Current_Dir, c.short_path) << c.path;
     EXPECT_EQ(runner.batches, c.lookups) << c.path;
   }
@@ -71,10 +72,10 @@ TEST(Compressor, EveryLongNameFindsItsRealShortName) {
   all.push_back("Program Files 12");
   for (const std::string& name : all) {
     RecordingRunner runner(p.drives(), true);
-    Platform platform{p.drives(), runner};
+    ExecContext exec{p.drives(), runner};
     SharedState().Reset();
     SharedState().Current_Dir = "c:\\" + name + "\\";
-    ASSERT_TRUE(Compressor(platform).ok());
+    ASSERT_TRUE(Compressor(exec).ok());
     std::string short_dir = SharedState().Current_Dir;
     ASSERT_EQ(runner.commands.size(), 1u) << name;
     Result<std::string> host = p.drives().ToHost(short_dir.substr(0, short_dir.size() - 1) + "inside.txt");
@@ -95,10 +96,10 @@ TEST(Compressor, DeepPathsAndOnlyLongComponentsButTheLastAreLookedUp) {
   }
   p.Dir(rel + "/Last Long Component");
   RecordingRunner runner(p.drives(), true);
-  Platform platform{p.drives(), runner};
+  ExecContext exec{p.drives(), runner};
   SharedState().Reset();
   SharedState().Current_Dir = dos + "\\Last Long Component";
-  ASSERT_TRUE(Compressor(platform).ok());
+  ASSERT_TRUE(Compressor(exec).ok());
   EXPECT_EQ(SharedState().Current_Dir, expected + "\\lastlo~1\\");
   EXPECT_EQ(runner.commands.size(), 5u);
   Result<std::string> host = p.drives().ToHost(expected + "\\lastlo~1");
@@ -112,10 +113,10 @@ TEST(Compressor, UnreadableLookupListingKeepsTheGuess) {
   p.Dir("Reports 1997");
   ASSERT_EQ(unlink(p.c("command.com").c_str()), 0);  // nothing writes the listing
   RecordingRunner runner(p.drives(), true);
-  Platform platform{p.drives(), runner};
+  ExecContext exec{p.drives(), runner};
   SharedState().Reset();
   SharedState().Current_Dir = "c:\\reports 1997\\";
-  ASSERT_TRUE(Compressor(platform).ok());
+  ASSERT_TRUE(Compressor(exec).ok());
   EXPECT_EQ(SharedState().Current_Dir, "c:\\report~1\\\\");
 }
 

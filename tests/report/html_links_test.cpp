@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <regex>
 
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "report/inventory_run.h"
 #include "state/shared_state.h"
@@ -40,8 +41,8 @@ TEST(HtmlLinks, EveryLinkOfAReportOpensItsPage) {
   SharedState().Reset();
   SharedState().Inventory_Dir = SharedState().Chosen_Path = "c:\\site\\";
   testing::RecordingRunner runner(p.drives(), true);
-  Platform platform{p.drives(), runner};
-  ASSERT_TRUE(InventoryRun(platform, view, "c:\\Tabulon App").ok());
+  ExecContext exec{p.drives(), runner};
+  ASSERT_TRUE(InventoryRun(exec, view, "c:\\Tabulon App").ok());
   const std::string html = ReadFile(p.c("Tabulon App/FILE_DAT.html"));
 
   std::vector<std::string> bases = Attributes(html, "href");

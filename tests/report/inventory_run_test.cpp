@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "platform/text_file.h"
 #include "report/html_report.h"
@@ -36,8 +37,8 @@ RunResult Inventory(const TempPrefix& p, const std::string& dir, const std::stri
   SharedState().Chosen_Path = dir;
   SharedState().App_File_Name = app;
   RecordingRunner runner(p.drives(), true);
-  Platform platform{p.drives(), runner};
-  run.status = InventoryRun(platform, run.view, "c:\\Tabulon App");
+  ExecContext exec{p.drives(), runner};
+  run.status = InventoryRun(exec, run.view, "c:\\Tabulon App");
   run.batches = runner.batches;
   run.text = ReadFile(p.c("Tabulon App/FILE_DAT.txt"));
   run.html = ReadFile(p.c("Tabulon App/FILE_DAT.html"));

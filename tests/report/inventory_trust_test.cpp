@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "exec/scratch_lock.h"
 #include "report/inventory_run.h"
@@ -43,8 +44,8 @@ RunOutcome Inventory(const TempPrefix& p, const std::string& dir,
   SharedState().Chosen_Path = dir;
   RecordingRunner runner(p.drives(), true);
   if (idle) runner.set_idle(idle);
-  Platform platform{p.drives(), runner};
-  run.status = InventoryRun(platform, run.view, program_dir);
+  ExecContext exec{p.drives(), runner};
+  run.status = InventoryRun(exec, run.view, program_dir);
   run.batches = runner.batches;
   run.text = ReadFile(p.c("Tabulon App/FILE_DAT.txt"));
   return run;

@@ -11,7 +11,7 @@
 namespace tabulon::testing {
 
 UiTest::UiTest()
-    : runner(prefix.drives(), true), app{prefix.drives(), runner, boxes, "c:\\Tabulon App"} {
+    : runner(prefix.drives(), true), app{{prefix.drives(), runner}, boxes, "c:\\Tabulon App"} {
   SharedState().Reset();
   prefix.Dir("Tabulon App");
   prefix.Dir("work");
