@@ -5,6 +5,7 @@
 #include <string>
 
 #include "listing/parser.h"
+#include "platform/listing_layout.h"
 #include "state/shared_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,10 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   st.Row_Name = tabulon::No_Row_Sentinel;
   tabulon::Parser();
   if (st.Row_Name != tabulon::No_Row_Sentinel) {
-    if (st.Row_Name.empty() || st.Row_Name.size() > 8) abort();
-    if (st.Row_Ext.size() != 3 || st.Row_Time.size() != 6) abort();
-    if (st.Row_Size_Text.empty() || st.Row_Size_Text.size() > 14) abort();
-    if (st.Row_Long_Name.size() + 44 != st.Listing_Line.size()) abort();
+    if (st.Row_Name.empty() || st.Row_Name.size() > tabulon::kNameWidth) abort();
+    if (st.Row_Ext.size() != tabulon::kExtWidth || st.Row_Time.size() != tabulon::kTimeWidth)
+      abort();
+    if (st.Row_Size_Text.empty() || st.Row_Size_Text.size() > tabulon::kSizeWidth) abort();
+    if (st.Row_Long_Name.size() + tabulon::kLongNameAt != st.Listing_Line.size()) abort();
   }
   return 0;
 }

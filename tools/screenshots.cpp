@@ -5,10 +5,13 @@
 //   custom-app.png, about.png,
 //   and for checking the look: directory-deep.png and custom-app-deep.png
 //   (a long path in a deep folder) and drive-list.png (the drive list open).
-// Run under Xvfb:
-//   xvfb-run -a -s "-screen 0 800x600x24" build/bin/tabulon-shots OUTDIR [--viewers]
+// Run it under an X server: tools/screenshots.sh runs it under Xvfb and
+// copies the README's pictures into docs/.
+//   tabulon-shots OUTDIR [--viewers]
 // With --viewers it also presses Internet Explorer and Excel and takes
 // pictures of the whole screen when what opens has come up.
+// Every step is checked: the first that fails is named on standard error
+// and the tool exits with status 1.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,17 +21,20 @@
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QThread>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "exec/exec_cmd.h"
 #include "platform/drives.h"
 #include "platform/prefix.h"
-#include "state/shared_state.h"
 #include "ui/app_context.h"
 #include "ui/frm_about.h"
 #include "ui/frm_file_io.h"
@@ -41,6 +47,23 @@
 
 namespace {
 
+// Before each picture the windows get this many rounds of events, this far
+// apart, to paint (and a window manager to frame them).
+constexpr int kSettleRounds = 20;
+constexpr std::chrono::milliseconds kSettlePause(20);
+// Pictures of the whole screen taken after pressing a viewer button, each
+// replacing the one before: the time a browser or spreadsheet gets to come up.
+constexpr int kViewerShots = 40;
+
+constexpr const char* kDeep =
+    "c:\\My Documents\\Reports 1997\\Quarterly Summaries\\Second Quarter Sales by Region";
+
+// Says on standard error what failed; false, the result of a failed step.
+bool Failed(const std::string& what) {
+  std::fprintf(stderr, "tabulon-shots: %s\n", what.c_str());
+  return false;
+}
+
 class NoBoxes : public tabulon::MessageBoxes {
  protected:
   void Present(const std::string& text, const std::string&, int) override {
@@ -49,76 +72,91 @@ class NoBoxes : public tabulon::MessageBoxes {
 };
 
 void Settle() {
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < kSettleRounds; ++i) {
     QCoreApplication::processEvents();
-    QThread::msleep(20);
+    QThread::msleep(static_cast<unsigned long>(kSettlePause.count()));
   }
 }
 
 // Saves the screen's picture of `window` (its frame included), or of the
-// whole screen when `window` is null.
-void Shoot(QWidget* window, const QString& file) {
+// whole screen when `window` is null. False, with the reason on standard
+// error, when there is nothing to take or the file cannot be written.
+bool Shoot(QWidget* window, const QString& file) {
   Settle();
   QScreen* screen = QGuiApplication::primaryScreen();
-  QPixmap shot = window ? screen->grabWindow(0, window->frameGeometry().x(),
-                                             window->frameGeometry().y(),
-                                             window->frameGeometry().width(),
-                                             window->frameGeometry().height())
+  if (!screen) return Failed("no screen to take " + file.toStdString() + " from");
+  const QRect frame = window ? window->frameGeometry() : QRect();
+  QPixmap shot = window ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                         : screen->grabWindow(0);
-  if (!shot.save(file)) std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+  if (shot.isNull()) return Failed("cannot take the picture " + file.toStdString());
+  if (!shot.save(file)) return Failed("cannot save " + file.toStdString());
+  return true;
 }
 
-// Empty files "f<n>.dat" in `folders` folders under `dir`, `entries` in all.
+// Writes `text` into the new host file `path`; false, with the reason on
+// standard error, when it cannot.
+bool WriteDemoFile(const std::string& path, const std::string& text) {
+  std::ofstream file(path);
+  file << text;
+  file.close();
+  if (!file) return Failed("cannot write " + path);
+  return true;
+}
+
+// Empty files "f<n>.dat" in `folders` folders under `dir`, `entries` in all;
+// false, with the reason on standard error, when one cannot be made.
 bool MakeArchive(const std::string& dir, int folders, int entries) {
   for (int f = 0; f < folders; ++f) {
     std::string sub = dir + "/box " + std::to_string(f);
-    if (mkdir(sub.c_str(), 0755) != 0) return false;
+    if (mkdir(sub.c_str(), 0755) != 0)
+      return Failed("cannot create " + sub + ": " + std::strerror(errno));
     for (int i = 0; i < entries / folders; ++i) {
       std::string file = sub + "/f" + std::to_string(i) + ".dat";
       int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-      if (fd < 0) return false;
-      close(fd);
+      if (fd < 0) return Failed("cannot create " + file + ": " + std::strerror(errno));
+      if (close(fd) != 0) return Failed("cannot close " + file + ": " + std::strerror(errno));
     }
   }
   return true;
 }
 
-}  // namespace
+// The demo tree on drive C (host directory `c`): a few documents, a deep
+// folder and an archive large enough that the listing takes a moment and
+// the count shows.
+bool MakeDemoTree(const std::string& c) {
+  for (const char* d :
+       {"/Program Files/Tabulon", "/My Documents/Letters", "/My Documents/Reports 1996",
+        "/My Documents/Reports 1997/Quarterly Summaries/Second Quarter Sales by Region",
+        "/My Documents/Archive"}) {
+    if (!QDir().mkpath(QString::fromStdString(c + d))) return Failed("cannot create " + c + d);
+  }
+  for (const char* f :
+       {"/My Documents/budget.xls", "/My Documents/index.htm", "/My Documents/Letters/to ann.txt",
+        "/My Documents/Reports 1997/summary.doc"}) {
+    if (!WriteDemoFile(c + f, "demo")) return false;
+  }
+  return MakeArchive(c + "/My Documents/Archive", 60, 120000);
+}
 
-const char* const kDeep =
-    "c:\\My Documents\\Reports 1997\\Quarterly Summaries\\Second Quarter Sales by Region";
+// The child `name` of `window`, or nullptr with the reason on standard error.
+template <typename T>
+T* Control(QWidget* window, const char* name) {
+  T* control = window ? window->findChild<T*>(name) : nullptr;
+  if (!control) Failed(std::string("no control ") + name);
+  return control;
+}
 
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  QString out = argc > 1 ? argv[1] : ".";
-  QDir().mkpath(out);
-  std::string prefix = QDir::tempPath().toStdString() + "/tabulon-shots";
-  QDir(QString::fromStdString(prefix)).removeRecursively();
+// Takes the pictures in a prefix made for them at `prefix`; false when a
+// step failed.
+bool TakePictures(const std::string& prefix, const QString& out, bool viewers) {
   tabulon::Result<std::string> bin = tabulon::ExecutableDir();
-  if (!bin.ok()) {
-    std::fprintf(stderr, "%s\n", bin.message().c_str());
-    return 1;
-  }
-  tabulon::PrefixTools tools{bin.value() + "/tabulon-interpreter", bin.value() + "/tabulon-viewer", ""};
+  if (!bin.ok()) return Failed(bin.message());
+  const tabulon::PrefixTools tools{bin.value() + "/tabulon-interpreter",
+                                   bin.value() + "/tabulon-viewer", ""};
   tabulon::Status made = tabulon::EnsurePrefix(prefix, tools);
-  if (!made.ok()) {
-    std::fprintf(stderr, "%s\n", made.message().c_str());
-    return 1;
-  }
-  std::string c = prefix + "/drive_c";
-  for (const char* d : {"/Program Files/Tabulon", "/My Documents/Letters", "/My Documents/Reports 1996",
-                        "/My Documents/Reports 1997/Quarterly Summaries/Second Quarter Sales by Region",
-                        "/My Documents/Archive"})
-    QDir().mkpath(QString::fromStdString(c + d));
-  for (const char* f : {"/My Documents/budget.xls", "/My Documents/index.htm",
-                        "/My Documents/Letters/to ann.txt", "/My Documents/Reports 1997/summary.doc"})
-    std::ofstream(c + f) << "demo";
-  // Enough entries that the listing takes a moment and the count shows.
-  if (!MakeArchive(c + "/My Documents/Archive", 60, 120000)) {
-    std::fprintf(stderr, "cannot make the demo archive\n");
-    return 1;
-  }
+  if (!made.ok()) return Failed(made.message());
+  if (!MakeDemoTree(prefix + "/drive_c")) return false;
+
   tabulon::DriveMap drives(prefix);
   tabulon::ProcessRunner runner(drives);
   NoBoxes boxes;
@@ -126,49 +164,90 @@ int main(int argc, char** argv) {
   tabulon::Windows windows(app);
   windows.set_end_handler([] {});
   bool counted = false;
+  bool stand_by_saved = false;
   runner.set_idle([&] {
     windows.PaintWhileWaiting();
     tabulon::frmNotice* notice = windows.notice();
     auto* count = notice ? notice->findChild<QLabel*>("lblCount") : nullptr;
     if (!counted && count && !count->text().isEmpty()) {
       counted = true;
-      Shoot(notice, out + "/stand-by.png");
+      stand_by_saved = Shoot(notice, out + "/stand-by.png");
     }
   });
 
   tabulon::frmFile_IO* io = windows.ShowFileIO();
-  auto* dirs = io->findChild<tabulon::DirList*>("dirDirectory");
-  dirs->SetPath(kDeep);
-  Shoot(io, out + "/directory-deep.png");
-  io->findChild<QComboBox*>("drvDrive")->showPopup();
-  Shoot(nullptr, out + "/drive-list.png");
-  io->findChild<QComboBox*>("drvDrive")->hidePopup();
-  dirs->SetPath("c:\\My Documents");
-  Shoot(io, out + "/directory-selection.png");
-  io->findChild<QPushButton*>("cmdOK")->click();
-  if (!counted) std::fprintf(stderr, "the listing ended before the count showed\n");
-  Shoot(windows.process(), out + "/task-complete.png");
-  windows.process()->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(1);
-  Shoot(windows.process(), out + "/web-browsers-tab.png");
-  windows.process()->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(2);
-  Shoot(windows.process(), out + "/custom-apps-tab.png");
-  windows.process()->findChild<QPushButton*>("Command6")->click();
-  Shoot(windows.fileSel(), out + "/custom-app.png");
-  windows.fileSel()->findChild<tabulon::DirList*>("dirDirectory")->SetPath(kDeep);
-  Shoot(windows.fileSel(), out + "/custom-app-deep.png");
-  windows.ShowAbout();
-  Shoot(windows.about(), out + "/about.png");
-  if (argc > 2 && std::string(argv[2]) == "--viewers") {
+  auto* dirs = Control<tabulon::DirList>(io, "dirDirectory");
+  auto* drive_list = Control<QComboBox>(io, "drvDrive");
+  auto* ok = Control<QPushButton>(io, "cmdOK");
+  if (!dirs || !drive_list || !ok) return false;
+  if (tabulon::Status s = dirs->SetPath(kDeep); !s.ok()) return Failed(s.message());
+  if (!Shoot(io, out + "/directory-deep.png")) return false;
+  drive_list->showPopup();
+  if (!Shoot(nullptr, out + "/drive-list.png")) return false;
+  drive_list->hidePopup();
+  if (tabulon::Status s = dirs->SetPath("c:\\My Documents"); !s.ok()) return Failed(s.message());
+  if (!Shoot(io, out + "/directory-selection.png")) return false;
+  ok->click();
+  if (!counted) return Failed("the listing ended before the count showed");
+  if (!stand_by_saved) return false;
+
+  tabulon::frmProcess* process = windows.process();
+  if (!process) return Failed("the inventory did not complete");
+  auto* tabs = Control<QTabWidget>(process, "SSTab1");
+  auto* select_application = Control<QPushButton>(process, "Command6");
+  if (!tabs || !select_application) return false;
+  if (!Shoot(process, out + "/task-complete.png")) return false;
+  tabs->setCurrentIndex(1);
+  if (!Shoot(process, out + "/web-browsers-tab.png")) return false;
+  tabs->setCurrentIndex(2);
+  if (!Shoot(process, out + "/custom-apps-tab.png")) return false;
+  select_application->click();
+  tabulon::frmFile_Sel* sel = windows.fileSel();
+  if (!sel) return Failed("the Custom App Selection window did not open");
+  if (!Shoot(sel, out + "/custom-app.png")) return false;
+  auto* sel_dirs = Control<tabulon::DirList>(sel, "dirDirectory");
+  if (!sel_dirs) return false;
+  if (tabulon::Status s = sel_dirs->SetPath(kDeep); !s.ok()) return Failed(s.message());
+  if (!Shoot(sel, out + "/custom-app-deep.png")) return false;
+  tabulon::frmAbout* about = windows.ShowAbout();
+  if (!Shoot(about, out + "/about.png")) return false;
+
+  if (viewers) {
     // Presses Internet Explorer and Excel, which open the desktop's browser
     // and spreadsheet on the reports; gives each time to come up.
-    windows.about()->close();
-    windows.fileSel()->close();
-    windows.process()->findChild<QPushButton*>("Command5")->click();
-    for (int i = 0; i < 40; ++i) Shoot(nullptr, out + "/browser.png");
-    windows.process()->findChild<QPushButton*>("Command2")->click();
-    for (int i = 0; i < 40; ++i) Shoot(nullptr, out + "/spreadsheet.png");
+    about->close();
+    sel->close();
+    for (const auto& [button, picture] :
+         {std::pair{"Command5", "/browser.png"}, std::pair{"Command2", "/spreadsheet.png"}}) {
+      auto* viewer = Control<QPushButton>(process, button);
+      if (!viewer) return false;
+      viewer->click();
+      for (int i = 0; i < kViewerShots; ++i)
+        if (!Shoot(nullptr, out + picture)) return false;
+    }
   }
   windows.End();
-  QDir(QString::fromStdString(prefix)).removeRecursively();
-  return 0;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  const QString out = argc > 1 ? argv[1] : ".";
+  const bool viewers = argc > 2 && std::string(argv[2]) == "--viewers";
+  if (!QDir().mkpath(out)) {
+    Failed("cannot create " + out.toStdString());
+    return 1;
+  }
+  const std::string prefix = QDir::tempPath().toStdString() + "/tabulon-shots";
+  QDir prefix_dir(QString::fromStdString(prefix));
+  if (!prefix_dir.removeRecursively()) {
+    Failed("cannot remove the old " + prefix);
+    return 1;
+  }
+  bool ok = TakePictures(prefix, out, viewers);
+  if (!prefix_dir.removeRecursively()) ok = Failed("cannot remove " + prefix);
+  return ok ? 0 : 1;
 }

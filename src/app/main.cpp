@@ -21,11 +21,18 @@
 
 namespace {
 
+// True when the windows have somewhere to go: an X display, a Wayland
+// display, or a Qt platform named outright (such as offscreen).
+bool HasDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = getenv(variable);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
 int RunWindows(int argc, char** argv) {
-  const char* display = getenv("DISPLAY");
-  const char* wayland = getenv("WAYLAND_DISPLAY");
-  const char* platform = getenv("QT_QPA_PLATFORM");
-  if (!(display && *display) && !(wayland && *wayland) && !(platform && *platform)) {
+  if (!HasDisplay()) {
     std::cerr << "tabulon: there is no display to show the windows on.\n"
                  "To take an inventory without windows: tabulon DIRECTORY (see tabulon --help).\n";
     return 1;

@@ -7,6 +7,7 @@
 #include "exec/scratch_files.h"
 #include "platform/drives.h"
 #include "platform/prefix.h"
+#include "platform/text.h"
 #include "report/inventory_run.h"
 #include "report/inventory_view.h"
 #include "state/shared_state.h"
@@ -55,9 +56,7 @@ Result<std::string> DosDirectory(const DriveMap& drives, const std::string& give
     std::string real = RealPath(given);
     // "z:" or "z:docs" is a DOS path without its backslash, unless such a
     // host file really exists.
-    const bool drive_relative = given.size() >= 2 && given[1] == ':' &&
-                                ((given[0] >= 'a' && given[0] <= 'z') ||
-                                 (given[0] >= 'A' && given[0] <= 'Z'));
+    const bool drive_relative = given.size() >= 2 && given[1] == ':' && IsAsciiLetter(given[0]);
     if (real.empty() && drive_relative)
       return Status::Fail(given + " is not a full DOS path (a drive letter, a colon and a "
                                   "backslash, such as z:\\home\\)");
@@ -65,8 +64,7 @@ Result<std::string> DosDirectory(const DriveMap& drives, const std::string& give
     if (!mapped.ok()) return mapped.status();
     dos = mapped.value();
   }
-  if (dos.back() != '\\') dos += '\\';
-  return dos;
+  return WithTrailingBackslash(dos);
 }
 
 }  // namespace

@@ -1,19 +1,16 @@
 #include "exec/exec_cmd.h"
 
-#include <sstream>
 #include <vector>
 
 #include "platform/drives.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 namespace tabulon {
 
 void ProcessRunner::ExecCmd(const std::string& cmdline) {
   last_ = CommandOutcome();
-  std::vector<std::string> words;
-  std::istringstream in(cmdline);
-  for (std::string w; std::getline(in, w, ' ');)
-    if (!w.empty()) words.push_back(w);
+  const std::vector<std::string> words = SplitWords(cmdline);
   if (words.empty()) {
     last_.start = Status::Fail("empty command line");
     return;

@@ -1,12 +1,12 @@
-#include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 
 #include <unistd.h>
 
 #include "exec/exec_cmd.h"
+#include "exec/exec_context.h"
 #include "exec/scratch_lock.h"
 #include "platform/drives.h"
-#include "platform/short_names.h"
+#include "platform/text.h"
 #include "platform/text_file.h"
 
 namespace tabulon {
@@ -45,8 +45,8 @@ Status CleanUpScratch(ExecContext& exec) {
   ScratchLock lock;
   Status s = lock.Acquire(exec);
   if (!s.ok()) return s;
-  s = RunBatch(exec, {"del c:\\tabulon0.dir", "del c:\\tabulon1.dir",
-                          "del c:\\tabulon2.dir"});
+  const std::string del = "del ";
+  s = RunBatch(exec, {del + Inventory_Listing, del + Search_Listing, del + Lookup_Listing});
   if (!s.ok()) return s;
   return WriteBatch(exec, {"cd \\"});
 }

@@ -20,7 +20,7 @@ inline constexpr const char* Lookup_Listing = "c:\\tabulon2.dir";
 // The start of every command line handed to ExecCmd, and the one that runs
 // the scratch batch file.
 inline constexpr const char* Interpreter_Prefix = "c:\\command.com /c ";
-inline constexpr const char* Batch_Command_Line = "c:\\command.com /c c:\\tabulon_.bat";
+inline const std::string Batch_Command_Line = std::string(Interpreter_Prefix) + Scratch_Batch;
 
 // Writes `lines` into the scratch batch file (each ended by CR LF, replacing
 // what it held), closes it and runs it with ExecCmd, holding the scratch

@@ -39,12 +39,12 @@ Status ScratchLock::Acquire(ExecContext& exec) {
   }
   const std::string path = exec.drives.prefix() + "/" + kScratchLockName;
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return Status::Fail(ErrnoMessage("cannot open the lock file " + path));
+  if (fd < 0) return Status::Errno("cannot open the lock file " + path);
   for (;;) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) {
-      Status s = Status::Fail(ErrnoMessage("cannot lock " + path));
+      Status s = Status::Errno("cannot lock " + path);
       close(fd);
       return s;
     }

@@ -78,9 +78,9 @@ Status Lister::Read(int fd, const std::string& header) {
 
 void Lister::NameShortNames() {
   const size_t n = names_.size();
-  short_names_.resize(n);
   matched_.assign(n, 0);
   if (match_all_) {
+    short_names_.resize(n);
     ShortNames(names_, short_names_.data());
     matched_.assign(n, 1);
     return;
@@ -95,30 +95,24 @@ void Lister::NameShortNames() {
         (recursive_ && (types_[i] == DT_DIR || types_[i] == DT_UNKNOWN)))
       wanted_.push_back(static_cast<uint32_t>(i));
   }
-  ShortNamesFor(names_, wanted_, short_names_.data());
-  for (uint32_t i : wanted_)
-    if (!matched_[i]) matched_[i] = WildcardMatch(pattern_, short_names_[i].view());
+  short_names_.resize(wanted_.size());
+  WantedShortNames(names_, wanted_, short_names_.data());
+  for (size_t k = 0; k < wanted_.size(); ++k)
+    if (!matched_[wanted_[k]]) matched_[wanted_[k]] = WildcardMatch(pattern_, short_names_[k].view());
+}
+
+const ShortName& Lister::ShortNameOfEntry(uint32_t i) const {
+  if (match_all_) return short_names_[i];
+  return short_names_[static_cast<size_t>(std::lower_bound(wanted_.begin(), wanted_.end(), i) -
+                                          wanted_.begin())];
 }
 
 void Lister::List(int fd, const struct stat& self, bool at_root, const std::string& header,
                   SubdirList* subdirs) {
   fd_ = fd;
   NameShortNames();
-  // The entries to look at, in listing order: those listed, and those that
-  // may be subdirectories to walk.
-  items_.clear();
-  for (size_t i = 0; i < names_.size(); ++i)
-    if (matched_[i] || types_[i] == DT_UNKNOWN || (subdirs && types_[i] == DT_DIR))
-      items_.push_back(static_cast<uint32_t>(i));
-  std::sort(items_.begin(), items_.end(),
-            [this](uint32_t a, uint32_t b) { return LessNoCase(names_[a], names_[b]); });
-  looked_.assign(items_.size(), Looked());
-  if (subdirs) {
-    subdirs->names.Clear();
-    subdirs->short_names.clear();
-    subdirs->next = 0;
-  }
-
+  ChooseItems(subdirs != nullptr);
+  if (subdirs) subdirs->Clear();
   Totals totals;
   if (!at_root) ListDots(fd, self, header, &totals);
   StatBatch batch(*this, header, &totals, subdirs);
@@ -128,16 +122,28 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
     total_bytes_ += totals.bytes;
     out_.WriteLine(SummaryLine(totals.files, totals.bytes));
   }
-  // A directory far larger than the next ones gives its memory back.
-  if (names_.size() > 65536) {
-    names_.Release();
-    std::vector<unsigned char>().swap(types_);
-    std::vector<ShortName>().swap(short_names_);
-    std::vector<uint8_t>().swap(matched_);
-    std::vector<uint32_t>().swap(wanted_);
-    std::vector<uint32_t>().swap(items_);
-    std::vector<Looked>().swap(looked_);
-  }
+  ReleaseLargeDirectory();
+}
+
+void Lister::ChooseItems(bool with_subdirs) {
+  items_.clear();
+  for (size_t i = 0; i < names_.size(); ++i)
+    if (matched_[i] || types_[i] == DT_UNKNOWN || (with_subdirs && types_[i] == DT_DIR))
+      items_.push_back(static_cast<uint32_t>(i));
+  std::sort(items_.begin(), items_.end(),
+            [this](uint32_t a, uint32_t b) { return LessNoCase(names_[a], names_[b]); });
+  looked_.assign(items_.size(), Looked());
+}
+
+void Lister::ReleaseLargeDirectory() {
+  if (names_.size() <= 65536) return;
+  names_.Release();
+  std::vector<unsigned char>().swap(types_);
+  std::vector<ShortName>().swap(short_names_);
+  std::vector<uint8_t>().swap(matched_);
+  std::vector<uint32_t>().swap(wanted_);
+  std::vector<uint32_t>().swap(items_);
+  std::vector<Looked>().swap(looked_);
 }
 
 // Runs on any thread: touches looked_[item] alone.
@@ -173,22 +179,30 @@ void Lister::LookAt(size_t item) {
 }
 
 void Lister::Emit(size_t item, const std::string& header, Totals* totals, SubdirList* subdirs) {
-  const uint32_t i = items_[item];
   const Looked& look = looked_[item];
   if (look.type_failed) {
-    log_.EntryUnreadable(header, names_[i], look.error);
+    log_.EntryUnreadable(header, names_[items_[item]], look.error);
     return;
   }
-  if (matched_[i]) {
-    if (look.error != 0) {
-      log_.EntryUnreadable(header, names_[i], look.error);
-      return;
-    }
-    WriteRow(short_names_[i].view(), names_[i], look.is_dir, look.is_regular, look.size,
-             look.mtime, header, totals);
+  if (matched_[items_[item]] && !EmitRow(item, header, totals)) return;
+  if (subdirs && look.is_subdir) NoteSubdir(item, subdirs);
+}
+
+bool Lister::EmitRow(size_t item, const std::string& header, Totals* totals) {
+  const uint32_t i = items_[item];
+  const Looked& look = looked_[item];
+  if (look.error != 0) {
+    log_.EntryUnreadable(header, names_[i], look.error);
+    return false;
   }
-  if (subdirs && look.is_subdir && subdirs->names.Add(names_[i]))
-    subdirs->short_names.push_back(short_names_[i]);
+  WriteRow(ShortNameOfEntry(i).view(), names_[i], look.is_dir, look.is_regular, look.size,
+           look.mtime, header, totals);
+  return true;
+}
+
+void Lister::NoteSubdir(size_t item, SubdirList* subdirs) {
+  const uint32_t i = items_[item];
+  if (subdirs->names.Add(names_[i])) subdirs->short_names.push_back(ShortNameOfEntry(i));
 }
 
 void Lister::Finish() {

@@ -58,6 +58,13 @@ struct SubdirList {
   size_t next = 0;  // the first not yet walked
 
   bool done() const { return next >= names.size(); }
+  // Empties the list for the next directory, keeping its memory.
+  void Clear() {
+    names.Clear();
+    short_names.clear();
+    next = 0;
+  }
+  // Empties the list and gives its memory back.
   void Release() {
     names.Release();
     std::vector<ShortName>().swap(short_names);
@@ -106,9 +113,25 @@ class Lister {
   };
   class StatBatch;
 
+  // Works out which entries match, and the short names of those that need
+  // one.
   void NameShortNames();
+  // The short name of entry `i`, one of those NameShortNames worked out.
+  const ShortName& ShortNameOfEntry(uint32_t i) const;
+  // The entries to look at, in listing order: those listed, and with
+  // `with_subdirs` those that may be subdirectories to walk.
+  void ChooseItems(bool with_subdirs);
+  // Gives back the memory of a directory far larger than the next ones.
+  void ReleaseLargeDirectory();
+  // Looks at item `item` (its stat calls); runs on any thread and touches
+  // looked_[item] alone.
   void LookAt(size_t item);
+  // Reports, lists and notes item `item` once it has been looked at.
   void Emit(size_t item, const std::string& header, Totals* totals, SubdirList* subdirs);
+  // Writes the row of a matching item; false when it could not be read.
+  bool EmitRow(size_t item, const std::string& header, Totals* totals);
+  // Adds a subdirectory item to the ones still to walk.
+  void NoteSubdir(size_t item, SubdirList* subdirs);
   void ListDots(int fd, const struct stat& self, const std::string& header, Totals* totals);
   void WriteRow(std::string_view short_name, std::string_view long_name, bool is_dir,
                 bool is_regular, uint64_t size, time_t mtime, const std::string& header,
@@ -132,7 +155,7 @@ class Lister {
   int fd_ = -1;
   NameTable names_;
   std::vector<unsigned char> types_;
-  std::vector<ShortName> short_names_;
+  std::vector<ShortName> short_names_;  // per entry, or per wanted_ entry with a pattern
   std::vector<uint8_t> matched_;
   std::vector<uint32_t> wanted_;
   std::vector<uint32_t> items_;  // the entries to look at, in listing order

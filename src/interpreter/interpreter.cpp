@@ -11,7 +11,7 @@
 #include "interpreter/listing_format.h"
 #include "platform/drives.h"
 #include "platform/process.h"
-#include "platform/short_names.h"
+#include "platform/text.h"
 #include "platform/text_file.h"
 
 namespace tabulon {
@@ -21,15 +21,6 @@ constexpr int kMaxBatchDepth = 8;
 
 bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && EqualNoCase(text.substr(text.size() - tail.size()), tail);
-}
-
-// True when `text` holds a control character: a byte below 32, or 127.
-bool HoldsControlCharacter(std::string_view text) {
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -48,7 +39,7 @@ int Interpreter::RunArguments(const std::vector<std::string>& args) {
 }
 
 int Interpreter::RunCommand(std::string_view command) {
-  if (HoldsControlCharacter(command)) {
+  if (HasControlCharacter(command)) {
     err_ << "Invalid character in command line - " << PrintableName(command) << "\n";
     return kExitFailed;
   }

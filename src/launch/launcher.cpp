@@ -7,17 +7,18 @@
 #include "listing/compressor.h"
 #include "listing/exact_short_path.h"
 #include "platform/drives.h"
-#include "platform/short_names.h"
+#include "platform/text.h"
+#include "report/inventory_run.h"
 #include "state/shared_state.h"
 
 namespace tabulon {
 
-const ViewerButton kExcelButton = {Excel_Check, "FILE_DAT.txt", "Excel not found on C: Drive."};
-const ViewerButton kNetscapeButton = {Netscape_Check, "FILE_DAT.html",
+const ViewerButton kExcelButton = {Excel_Check, Text_Report_Name, "Excel not found on C: Drive."};
+const ViewerButton kNetscapeButton = {Netscape_Check, Html_Report_Name,
                                       "Netscape not found on C: Drive."};
-const ViewerButton kLotusButton = {Lotus_123_Check, "FILE_DAT.txt",
+const ViewerButton kLotusButton = {Lotus_123_Check, Text_Report_Name,
                                    "Lotus 1-2-3 not found on C: Drive."};
-const ViewerButton kIeButton = {MS_IE_Check, "FILE_DAT.html",
+const ViewerButton kIeButton = {MS_IE_Check, Html_Report_Name,
                                 "Internet Explorer not found on C: Drive."};
 
 std::string LaunchCommandLine(const std::string& report) {

@@ -12,7 +12,7 @@ struct ExecContext;
 // is not on drive C.
 struct ViewerButton {
   Status (*check)(ExecContext&);
-  const char* report;     // "FILE_DAT.txt" or "FILE_DAT.html"
+  const char* report;     // Text_Report_Name or Html_Report_Name
   const char* not_found;  // "Excel not found on C: Drive."
 };
 

@@ -8,7 +8,10 @@
 #include "exec/scratch_lock.h"
 #include "listing/exact_short_path.h"
 #include "listing/folding.h"
+#include "platform/directory_lookup.h"
+#include "platform/drives.h"
 #include "platform/short_names.h"
+#include "platform/text.h"
 #include "platform/text_file.h"
 #include "state/shared_state.h"
 
@@ -79,7 +82,7 @@ bool LookupStart(const std::string& given, std::string* start) {
       continue;
     }
     if (!IsCommandChar(static_cast<char>(c))) return false;
-    start->push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c));
+    start->push_back(LowerAsciiChar(static_cast<char>(c)));
     ++kept;
   }
   return kept > 0;
@@ -109,6 +112,10 @@ Status Compressor(ExecContext& exec) {
     if (c.guessed) {
       std::string start;
       if (LookupStart(c.given, &start)) {
+        // The short path is pinned later by a lookup in this same directory;
+        // reading it now overlaps with the interpreter's listing of it.
+        Result<std::string> parent = exec.drives.ToHost(prefix);
+        if (parent.ok()) ReadAhead(parent.value());
         s = RunBatch(exec, {"dir " + prefix + start + "* > " + Lookup_Listing});
         if (!s.ok()) return s;
         TakeShortName(exec, &c);

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/directory.h"
+#include "platform/directory_lookup.h"
 #include "platform/drives.h"
 #include "platform/short_names.h"
 

@@ -1,18 +1,12 @@
 #include "listing/folding.h"
 
-#include "platform/short_names.h"
+#include "platform/text.h"
 
 namespace tabulon {
 
-std::string Normal(std::string Y) {
-  for (char& c : Y)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return Y;
-}
+std::string Normal(std::string_view Y) { return LowerAscii(Y); }
 
-std::string Convert(std::string Y) {
-  return Normal(WithoutBlanks(Y));
-}
+std::string Convert(std::string_view Y) { return LowerAscii(WithoutBlanks(Y)); }
 
 std::string Net(std::string Y) {
   for (char& c : Y) {

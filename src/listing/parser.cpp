@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/dates.h"
+#include "platform/listing_layout.h"
 #include "state/shared_state.h"
 
 namespace tabulon {
@@ -12,30 +13,32 @@ void Parser() {
   Shared_State& st = SharedState();
   const std::string& line = st.Listing_Line;
   std::string_view view(line);
-  if (view.substr(0, 13) == "Directory of ") {
-    st.Current_Dir.assign(line, 13);
+  constexpr std::string_view kBareHeader = kDirectoryHeader.substr(1);
+  if (view.starts_with(kBareHeader)) {
+    st.Current_Dir.assign(line, kBareHeader.size());
     return;
   }
-  if (view.substr(0, 14) == " Directory of ") {
-    st.Current_Dir.assign(line, 14);
+  if (view.starts_with(kDirectoryHeader)) {
+    st.Current_Dir.assign(line, kDirectoryHeader.size());
     return;
   }
   if (!line.empty() && line[0] == '.') return;
-  if (line.size() <= 44) return;
+  if (line.size() <= kLongNameAt) return;
 
-  std::optional<DateValue> date = ParseListingDate(view.substr(28, 8));
-  size_t start = view.substr(12, 14).find_first_not_of(' ');
+  std::optional<DateValue> date = ParseListingDate(view.substr(kDateAt, kDateWidth));
+  size_t start = view.substr(kSizeAt, kSizeWidth).find_first_not_of(' ');
   if (!date || start == std::string_view::npos) return;
-  start += 12;
+  start += kSizeAt;
 
   // assign() keeps the fields' buffers from row to row.
   size_t blank = line.find(' ');
-  if (blank != std::string::npos && blank >= 1 && blank <= 8) st.Row_Name.assign(line, 0, blank);
-  st.Row_Ext.assign(line, 9, 3);
+  if (blank != std::string::npos && blank >= 1 && blank <= kNameWidth)
+    st.Row_Name.assign(line, 0, blank);
+  st.Row_Ext.assign(line, kExtAt, kExtWidth);
   st.Row_Date = *date;
-  st.Row_Time.assign(line, 37, 6);
-  st.Row_Long_Name.assign(line, 44);
-  st.Row_Size_Text.assign(line, start, 26 - start);
+  st.Row_Time.assign(line, kTimeAt, kTimeWidth);
+  st.Row_Long_Name.assign(line, kLongNameAt);
+  st.Row_Size_Text.assign(line, start, kSizeEnd - start);
   st.Row_Size.clear();
   int removed = 0;
   for (char c : st.Row_Size_Text) {

@@ -2,7 +2,8 @@
 
 namespace tabulon {
 
-// Classifies Listing_Line of the shared state and takes a file row apart.
+// Classifies Listing_Line of the shared state and takes a file row apart by
+// the columns of platform/listing_layout.h.
 //  - A header line (" Directory of " or "Directory of " at its start) sets
 //    Current_Dir to the rest of the line.
 //  - A line that starts with "." or is 44 characters or shorter is ignored.

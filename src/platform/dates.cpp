@@ -1,6 +1,5 @@
 #include "platform/dates.h"
 
-
 namespace tabulon {
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,17 +14,22 @@ namespace tabulon {
 
 namespace {
 
+// The most bytes of names made room for ahead of reading.
+constexpr size_t kMaxReserve = size_t{64} << 20;
+// The least room one entry takes in a directory on disk.
+constexpr size_t kMinEntryBytes = 12;
+
 // Calls add(name, d_type) for each entry of the open directory `dirfd`
 // except "." and "..", reading from its start on `dirfd` itself (no second
 // descriptor); stops with a failure when `add` returns false.
 template <class Add>
 Status ReadEach(int dirfd, const std::string& shown_path, Add add) {
-  if (lseek(dirfd, 0, SEEK_SET) != 0) return Status::Fail(ErrnoMessage(shown_path));
+  if (lseek(dirfd, 0, SEEK_SET) != 0) return Status::Errno(shown_path);
   alignas(struct dirent64) char buffer[32768];
   for (;;) {
     const ssize_t got = getdents64(dirfd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Status::Fail(ErrnoMessage(shown_path));
+    if (got < 0) return Status::Errno(shown_path);
     if (got == 0) return Status::Ok();
     for (ssize_t at = 0; at < got;) {
       const struct dirent64* d = reinterpret_cast<const struct dirent64*>(buffer + at);
@@ -41,9 +47,27 @@ Status ReadNamesFd(int dirfd, const std::string& shown_path, NameTable* names,
                    std::vector<unsigned char>* types) {
   names->Clear();
   if (types) types->clear();
+  // A directory's size on disk bounds the bytes of its names on the usual
+  // file systems (each entry takes its name and more); room made from it
+  // saves copying a large table while it grows.
+  struct stat st;
+  if (fstat(dirfd, &st) != 0) return Status::Errno(shown_path);
+  if (st.st_size > 0) {
+    const size_t bytes = std::min<size_t>(static_cast<size_t>(st.st_size), kMaxReserve);
+    names->Reserve(bytes, bytes / kMinEntryBytes);
+    if (types) types->reserve(bytes / kMinEntryBytes);
+  }
   return ReadEach(dirfd, shown_path, [&](const char* name, unsigned char type) {
     if (!names->Add(name)) return false;
     if (types) types->push_back(type);
+    return true;
+  });
+}
+
+Status VisitNamesFd(int dirfd, const std::string& shown_path,
+                    const std::function<void(std::string_view name)>& visit) {
+  return ReadEach(dirfd, shown_path, [&](const char* name, unsigned char) {
+    visit(name);
     return true;
   });
 }
@@ -76,18 +100,6 @@ Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir, bool s
   Result<std::vector<DirectoryEntry>> r = ReadDirectoryFd(fd, dir, short_names);
   close(fd);
   return r;
-}
-
-Result<std::string> ShortNameIn(const std::string& dir, const std::string& name) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Status::Fail(ErrnoMessage(dir));
-  NameTable names;
-  Status s = ReadNamesFd(fd, dir, &names, nullptr);
-  close(fd);
-  if (!s.ok()) return s;
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] == name) return ShortNameOf(names, i);
-  return Status::Fail(dir + " holds no entry " + name);
 }
 
 void SortEntries(std::vector<DirectoryEntry>* entries) {

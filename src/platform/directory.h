@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/name_table.h"
@@ -30,12 +32,15 @@ Result<std::vector<DirectoryEntry>> ReadDirectoryFd(int dirfd, const std::string
 Status ReadNamesFd(int dirfd, const std::string& shown_path, NameTable* names,
                    std::vector<unsigned char>* types);
 
+// Calls visit(name) for each entry of the open directory `dirfd` except
+// "." and "..", without keeping the names: each view holds only during its
+// call. Reads on `dirfd` itself, from its start; it stays open and owned by
+// the caller.
+Status VisitNamesFd(int dirfd, const std::string& shown_path,
+                    const std::function<void(std::string_view name)>& visit);
+
 // The same for the directory at host path `dir`.
 Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir, bool short_names = true);
-
-// The short name of the entry `name` of host directory `dir`; a failure when
-// the directory cannot be read or holds no entry of that exact name.
-Result<std::string> ShortNameIn(const std::string& dir, const std::string& name);
 
 // Sorts entries the way listings and list controls show them: by long name
 // without regard to the case of A-Z, then by bytes.

@@ -10,9 +10,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/directory.h"
+#include "platform/directory_lookup.h"
 #include "platform/prefix.h"
 #include "platform/short_names.h"
+#include "platform/text.h"
 
 namespace tabulon {
 namespace {
@@ -36,7 +37,7 @@ std::string RealPath(const std::string& path) {
 
 bool IsDosPath(std::string_view text) {
   return text.size() >= 3 &&
-         ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z')) &&
+         IsAsciiLetter(text[0]) &&
          text[1] == ':' && text[2] == '\\';
 }
 
@@ -56,8 +57,8 @@ std::vector<char> DriveMap::Letters() const {
   while (struct dirent* d = readdir(dir)) {
     std::string name = d->d_name;
     if (name.size() == 2 && name[1] == ':') {
-      char c = LowerAscii(name.substr(0, 1))[0];
-      if (c >= 'a' && c <= 'z' && std::find(letters.begin(), letters.end(), c) == letters.end())
+      const char c = LowerAsciiChar(name[0]);
+      if (IsAsciiLetter(c) && std::find(letters.begin(), letters.end(), c) == letters.end())
         letters.push_back(c);
     }
   }
@@ -75,8 +76,8 @@ std::string DriveMap::Target(char letter) const {
 }
 
 Result<std::string> DriveMap::Root(char letter) const {
-  char l = LowerAscii(std::string(1, letter))[0];
-  if (l < 'a' || l > 'z') return Status::Fail(std::string("no drive ") + letter + ":");
+  const char l = LowerAsciiChar(letter);
+  if (!IsAsciiLetter(l)) return Status::Fail(std::string("no drive ") + letter + ":");
   std::string link = Join(prefix_, "dosdevices") + "/" + l + ":";
   if (!Exists(link)) return Status::Fail(std::string("drive ") + l + ": does not exist");
   int fd = open(link.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -87,62 +88,10 @@ Result<std::string> DriveMap::Root(char letter) const {
   return real;
 }
 
-namespace {
-
-// The names of the directory read last, kept while it stays unchanged, so
-// that resolving several paths through one large directory reads it once.
-struct NameCache {
-  std::string dir;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  struct timespec mtime = {0, 0}, ctime = {0, 0};
-  std::vector<std::string> names;
-};
-
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// The names of host directory `dir` (without "." and ".."), or nullptr when
-// it cannot be read.
-const std::vector<std::string>* DirectoryNames(const std::string& dir) {
-  thread_local NameCache cache;
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0) return nullptr;
-  if (cache.dir == dir && cache.dev == st.st_dev && cache.ino == st.st_ino &&
-      SameTime(cache.mtime, st.st_mtim) && SameTime(cache.ctime, st.st_ctim))
-    return &cache.names;
-  Result<std::vector<DirectoryEntry>> read = ReadDirectory(dir, false);
-  cache.dir.clear();
-  cache.names.clear();
-  if (!read.ok()) return nullptr;
-  cache.names.reserve(read.value().size());
-  for (DirectoryEntry& e : read.value()) cache.names.push_back(std::move(e.name));
-  cache.dir = dir;
-  cache.dev = st.st_dev;
-  cache.ino = st.st_ino;
-  cache.mtime = st.st_mtim;
-  cache.ctime = st.st_ctim;
-  return &cache.names;
-}
-
-}  // namespace
-
 std::string FindComponent(const std::string& dir, std::string_view component) {
   std::string comp(component);
   if (comp.find('/') == std::string::npos && Exists(Join(dir, comp))) return comp;
-  // Short names are worked out only when no long name matches.
-  const std::vector<std::string>* names = DirectoryNames(dir);
-  if (!names) return std::string();
-  const std::string* first = nullptr;
-  for (const std::string& name : *names)
-    if (EqualNoCase(name, comp) && (!first || name < *first)) first = &name;
-  if (first) return *first;
-  // A plain 8.3 short name is its entry's own long name, matched above; only
-  // numbered ones (with a "~", at most 12 characters) are left to look for.
-  if (comp.size() > 12 || comp.find('~') == std::string::npos) return std::string();
-  size_t found = FindShortName(*names, comp);
-  return found < names->size() ? (*names)[found] : std::string();
+  return LookUpComponent(dir, comp);
 }
 
 std::vector<std::string_view> DosComponents(std::string_view dos_path) {

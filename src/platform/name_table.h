@@ -27,6 +27,14 @@ class NameTable {
     return true;
   }
 
+  // Makes room for about `bytes` bytes of names and `count` names, so that
+  // the table is not copied as it grows. Memory not yet written is not
+  // taken from the system.
+  void Reserve(size_t bytes, size_t count) {
+    bytes_.reserve(bytes);
+    starts_.reserve(count);
+  }
+
   size_t size() const { return starts_.size(); }
   bool empty() const { return starts_.empty(); }
 

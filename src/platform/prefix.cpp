@@ -13,13 +13,13 @@ namespace {
 
 Status MakeDir(const std::string& path) {
   if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
-    return Status::Fail(ErrnoMessage("cannot create " + path));
+    return Status::Errno("cannot create " + path);
   return Status::Ok();
 }
 
 Status MakeLink(const std::string& target, const std::string& link) {
   if (symlink(target.c_str(), link.c_str()) != 0 && errno != EEXIST)
-    return Status::Fail(ErrnoMessage("cannot create " + link));
+    return Status::Errno("cannot create " + link);
   return Status::Ok();
 }
 
@@ -57,8 +57,7 @@ Status EnsurePrefix(const std::string& prefix, const PrefixTools& tools) {
     struct stat target;
     if (lstat(command_com.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
         stat(command_com.c_str(), &target) != 0) {
-      if (unlink(command_com.c_str()) != 0)
-        return Status::Fail(ErrnoMessage("cannot replace " + command_com));
+      if (unlink(command_com.c_str()) != 0) return Status::Errno("cannot replace " + command_com);
       Status s = MakeLink(tools.interpreter, command_com);
       if (!s.ok()) return s;
     }
@@ -96,7 +95,7 @@ Status PreparePrefix(const std::string& prefix) {
 Result<std::string> ExecutableDir() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n < 0) return Status::Fail(ErrnoMessage("cannot find the program's own file"));
+  if (n < 0) return Status::Errno("cannot find the program's own file");
   std::string path(buf, static_cast<size_t>(n));
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return Status::Fail("odd program path " + path);

@@ -70,7 +70,7 @@ Status Spawn(const SpawnRequest& request, bool detach, int error_fd, pid_t* pid)
   int err = posix_spawn(pid, request.program.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (err != 0) return Status::Fail(ErrnoMessage("cannot start " + request.program, err));
+  if (err != 0) return Status::Errno("cannot start " + request.program, err);
   return Status::Ok();
 }
 
@@ -123,7 +123,7 @@ Status SpawnAndWait(const SpawnRequest& request, const std::function<void()>& id
                     ExitInfo* exit) {
   int pipe_fds[2] = {-1, -1};
   if (exit && pipe2(pipe_fds, O_CLOEXEC) != 0)
-    return Status::Fail(ErrnoMessage("cannot start " + request.program));
+    return Status::Errno("cannot start " + request.program);
   pid_t pid = 0;
   Status s = Spawn(request, false, pipe_fds[1], &pid);
   if (pipe_fds[1] >= 0) close(pipe_fds[1]);
@@ -136,7 +136,7 @@ Status SpawnAndWait(const SpawnRequest& request, const std::function<void()>& id
     if (r == pid) break;
     if (r < 0) {
       if (errno == EINTR) continue;
-      return Status::Fail(ErrnoMessage("cannot wait for " + request.program));
+      return Status::Errno("cannot wait for " + request.program);
     }
     if (idle) idle();
     if (errors.open()) {

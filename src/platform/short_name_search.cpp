@@ -51,12 +51,14 @@ bool ParseNumbered(std::string_view short_name, std::string_view* base, unsigned
   return base->size() <= 6 && ext->size() <= 3;
 }
 
+// The short names of the entries `wanted`, into out[k] for wanted[k].
 template <class Names>
 void NamesFor(const Names& names, const std::vector<uint32_t>& wanted, ShortName* out) {
   // The digit count whose group each wanted entry is looked at in; it
   // grows when the entry's number turns out longer.
   std::vector<unsigned> digits(wanted.size(), 1);
   std::vector<uint32_t> part;
+  std::vector<ShortName> part_names;
   for (;;) {
     KeyTable groups(wanted.size());
     unsigned levels = 0;  // bit d: some group is at d digits
@@ -84,14 +86,20 @@ void NamesFor(const Names& names, const std::vector<uint32_t>& wanted, ShortName
       }
       if (in) part.push_back(static_cast<uint32_t>(i));
     }
-    AssignShortNames(names, part, out);
+    part_names.resize(part.size());
+    AssignShortNames(names, part, part_names.data());
     bool wider = false;
     for (size_t k = 0; k < wanted.size(); ++k) {
       const std::string_view name = names[wanted[k]];
+      // Each wanted entry other than "." and ".." is in its own group.
+      const auto at = std::lower_bound(part.begin(), part.end(), wanted[k]);
       unsigned got = 0;
-      if (IsDots(name)) {
-        out[wanted[k]].Assign(name);
-      } else if (NumberedDigits(name, out[wanted[k]].view(), &got) && got > digits[k]) {
+      if (IsDots(name) || at == part.end() || *at != wanted[k]) {
+        out[k].Assign(name);
+        continue;
+      }
+      out[k] = part_names[static_cast<size_t>(at - part.begin())];
+      if (NumberedDigits(name, out[k].view(), &got) && got > digits[k]) {
         digits[k] = got;
         wider = true;
       }
@@ -102,28 +110,15 @@ void NamesFor(const Names& names, const std::vector<uint32_t>& wanted, ShortName
 
 template <class Names>
 size_t Find(const Names& names, std::string_view short_name) {
-  const std::string wanted = UpperAscii(short_name);
-  std::string_view base, ext;
-  unsigned digits = 0;
-  if (!ParseNumbered(wanted, &base, &digits, &ext)) return static_cast<size_t>(-1);
+  const ShortNameSearch search(short_name);
+  if (!search.possible()) return static_cast<size_t>(-1);
   std::vector<uint32_t> part;
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string_view name = names[i];
-    if (IsDots(name)) continue;
-    if (IsPlainTilde(name)) {
-      part.push_back(static_cast<uint32_t>(i));
-      continue;
-    }
-    if (!base.empty() && FirstBaseChar(name) != base[0]) continue;
-    const Stem stem = MakeStem(name);
-    if (std::string_view(stem.base, KeptBase(stem, digits)) == base &&
-        std::string_view(stem.ext, stem.ext_len) == ext)
-      part.push_back(static_cast<uint32_t>(i));
-  }
-  std::vector<ShortName> shorts(names.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    if (search.Needs(names[i])) part.push_back(static_cast<uint32_t>(i));
+  std::vector<ShortName> shorts(part.size());
   AssignShortNames(names, part, shorts.data());
-  for (uint32_t i : part)
-    if (shorts[i].view() == wanted) return i;
+  for (size_t k = 0; k < part.size(); ++k)
+    if (search.Is(shorts[k].view())) return part[k];
   return static_cast<size_t>(-1);
 }
 
@@ -139,20 +134,44 @@ bool FormMatches(std::string_view pattern, std::string_view form) {
 
 }  // namespace
 
+ShortNameSearch::ShortNameSearch(std::string_view short_name) : wanted_(UpperAscii(short_name)) {
+  std::string_view base, ext;
+  possible_ = ParseNumbered(wanted_, &base, &digits_, &ext);
+  if (!possible_) return;
+  base_ = std::string(base);
+  ext_ = std::string(ext);
+}
+
+bool ShortNameSearch::Needs(std::string_view name) const {
+  if (!possible_ || IsDots(name)) return false;
+  if (IsPlainTilde(name)) return true;
+  if (!base_.empty() && FirstBaseChar(name) != base_[0]) return false;
+  const Stem stem = MakeStem(name);
+  return std::string_view(stem.base, KeptBase(stem, digits_)) == base_ &&
+         std::string_view(stem.ext, stem.ext_len) == ext_;
+}
+
 void ShortNamesFor(const NameTable& names, const std::vector<uint32_t>& wanted, ShortName* out) {
+  std::vector<ShortName> found(wanted.size());
+  NamesFor(names, wanted, found.data());
+  for (size_t k = 0; k < wanted.size(); ++k) out[wanted[k]] = found[k];
+}
+
+void WantedShortNames(const NameTable& names, const std::vector<uint32_t>& wanted,
+                      ShortName* out) {
   NamesFor(names, wanted, out);
 }
 
 std::string ShortNameOf(const NameTable& names, size_t which) {
-  std::vector<ShortName> out(names.size());
-  NamesFor(names, {static_cast<uint32_t>(which)}, out.data());
-  return std::string(out[which].view());
+  ShortName found;
+  NamesFor(names, {static_cast<uint32_t>(which)}, &found);
+  return std::string(found.view());
 }
 
 std::string ShortNameOf(const std::vector<std::string>& names, size_t which) {
-  std::vector<ShortName> out(names.size());
-  NamesFor(names, {static_cast<uint32_t>(which)}, out.data());
-  return std::string(out[which].view());
+  ShortName found;
+  NamesFor(names, {static_cast<uint32_t>(which)}, &found);
+  return std::string(found.view());
 }
 
 size_t FindShortName(const NameTable& names, std::string_view short_name) {

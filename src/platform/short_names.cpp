@@ -91,30 +91,29 @@ void AssignPart(const Names& names, const std::vector<uint32_t>& part, ShortName
     const int64_t earlier = twins.Add(k);
     if (earlier >= 0) plain[k] = plain[static_cast<size_t>(earlier)] = 2;
   }
-  std::vector<uint32_t> numbered;
+  std::vector<uint32_t> numbered;  // positions in the part
   for (size_t k = 0; k < part.size(); ++k) {
-    const uint32_t i = part[k];
-    const std::string_view name = names[i];
+    const std::string_view name = names[part[k]];
     if (IsDots(name)) {
-      out[i].Assign(name);
+      out[k].Assign(name);
     } else if (plain[k] == 1) {
-      out[i].size = static_cast<uint8_t>(name.size());
-      for (size_t c = 0; c < name.size(); ++c) out[i].text[c] = Up(name[c]);
+      out[k].size = static_cast<uint8_t>(name.size());
+      for (size_t c = 0; c < name.size(); ++c) out[k].text[c] = Up(name[c]);
     } else {
-      numbered.push_back(i);
+      numbered.push_back(static_cast<uint32_t>(k));
     }
   }
   // Numbered names are given out in the byte order of the long names.
   std::sort(numbered.begin(), numbered.end(), [&](uint32_t a, uint32_t b) {
-    return std::string_view(names[a]) < std::string_view(names[b]);
+    return std::string_view(names[part[a]]) < std::string_view(names[part[b]]);
   });
 
   // The smallest free number of a group only grows; remembering it keeps
   // large directories linear.
   KeyTable next_free(16);
   char candidate[16];
-  for (uint32_t i : numbered) {
-    const Stem stem = MakeStem(names[i]);
+  for (uint32_t k : numbered) {
+    const Stem stem = MakeStem(names[part[k]]);
     uint32_t lowest = 1;
     for (unsigned digits = 1; digits <= 10; ++digits) {
       const uint64_t limit = digits == 10 ? UINT32_MAX : [&] {
@@ -131,7 +130,7 @@ void AssignPart(const Names& names, const std::vector<uint32_t>& part, ShortName
       }
       if (n < limit) {
         hint = static_cast<uint32_t>(n + 1);
-        out[i].Assign(std::string_view(candidate, size));
+        out[k].Assign(std::string_view(candidate, size));
         break;
       }
       hint = static_cast<uint32_t>(limit);

@@ -39,8 +39,8 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& names);
 void ShortNames(const NameTable& names, ShortName* out);
 
 // Gives the entries `part` of `names` (indexes, each at most once) their
-// short names, into out[i] for each i in `part`, as if the directory held
-// those entries alone.
+// short names, into out[k] for the entry part[k] (`out` holds part.size()
+// values), as if the directory held those entries alone.
 void AssignShortNames(const NameTable& names, const std::vector<uint32_t>& part, ShortName* out);
 void AssignShortNames(const std::vector<std::string>& names, const std::vector<uint32_t>& part,
                       ShortName* out);
@@ -61,6 +61,11 @@ std::string ShortNameOf(const NameTable& names, size_t which);
 // past 9, 99, ...
 void ShortNamesFor(const NameTable& names, const std::vector<uint32_t>& wanted, ShortName* out);
 
+// The same, into out[k] for the entry wanted[k] (`out` holds wanted.size()
+// values): memory for the wanted entries and their competitors only.
+void WantedShortNames(const NameTable& names, const std::vector<uint32_t>& wanted,
+                      ShortName* out);
+
 // False only when no numbered short name ("BASE~N.EXT", any N) that `name`
 // could be given matches the DOS wildcard `pattern` ("*" any run, "?" one
 // character, A-Z without regard to case). An entry whose long name does not
@@ -74,6 +79,29 @@ bool NumberedNameCanMatch(std::string_view name, std::string_view pattern);
 // own long name, which callers match first.
 size_t FindShortName(const std::vector<std::string>& names, std::string_view short_name);
 size_t FindShortName(const NameTable& names, std::string_view short_name);
+
+// One search for the entry whose numbered short name is given: which
+// entries of a directory take part in it. FindShortName over those entries
+// alone finds the same entry as over the whole directory, so a directory
+// can be searched while it is read, keeping only them.
+class ShortNameSearch {
+ public:
+  explicit ShortNameSearch(std::string_view short_name);
+  // False when the name is no numbered short name ("BASE~N.EXT"): then no
+  // entry has it as its numbered short name.
+  bool possible() const { return possible_; }
+  // True when entry `name` can have that short name or decide its number.
+  bool Needs(std::string_view name) const;
+  // True when `short_name` (capitals, as short names are made) is the one
+  // looked for.
+  bool Is(std::string_view short_name) const { return short_name == wanted_; }
+
+ private:
+  std::string wanted_;  // in capitals
+  std::string base_, ext_;
+  unsigned digits_ = 0;
+  bool possible_ = false;
+};
 
 // Splits a short name into its base and extension ("README.TXT" -> README,
 // TXT; "BASHRC~1" -> BASHRC~1, "").

@@ -54,6 +54,12 @@ std::vector<std::string> SplitWords(std::string_view text) {
   return words;
 }
 
+std::string WithTrailingBackslash(std::string_view path) {
+  std::string out(path);
+  if (out.empty() || out.back() != '\\') out.push_back('\\');
+  return out;
+}
+
 bool HasControlCharacter(std::string_view text) {
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);

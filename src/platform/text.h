@@ -32,6 +32,10 @@ std::string WithoutBlanks(std::string_view text);
 // end make no empty words.
 std::vector<std::string> SplitWords(std::string_view text);
 
+// `path` with a backslash at its end: unchanged when it ends in one, else
+// with one added ("c:\docs" gives "c:\docs\", "" gives "\").
+std::string WithTrailingBackslash(std::string_view path);
+
 // True when `text` holds a control character (below 32, or 127).
 bool HasControlCharacter(std::string_view text);
 // `text` with every control character shown as "?", so that a name never

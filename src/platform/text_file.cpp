@@ -46,15 +46,16 @@ Status LineReader::Open(const std::string& host_path) {
   eof_ = false;
   status_ = Status::Ok();
   fd_ = open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return Status::Fail(ErrnoMessage("cannot open " + host_path));
+  if (fd_ < 0) return Status::Errno("cannot open " + host_path);
   return Status::Ok();
 }
 
 Status LineReader::OpenDos(const DriveMap& drives, std::string_view dos_path) {
   Result<std::string> host = drives.ToHost(dos_path);
-  if (!host.ok()) return Status::Fail("cannot open " + std::string(dos_path) + ": " + host.message());
+  const std::string what = "cannot open " + std::string(dos_path);
+  if (!host.ok()) return Status::Fail(what, host.message(), host.status().error());
   Status s = Open(host.value());
-  if (!s.ok()) return Status::Fail(ErrnoMessage("cannot open " + std::string(dos_path)));
+  if (!s.ok()) return Status::Fail(what, s.reason(), s.error());
   return s;
 }
 
@@ -76,7 +77,7 @@ bool LineReader::Fill() {
     n = read(fd_, &buffer_[old], kChunk);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    status_ = Status::Fail(ErrnoMessage("cannot read " + name_));
+    status_ = Status::Errno("cannot read " + name_);
     buffer_.resize(old);
     eof_ = true;
     return false;
@@ -121,7 +122,7 @@ Status FileWriter::Create(const std::string& host_path) {
   status_ = Status::Ok();
   fd_ = OpenFresh(host_path);
   if (fd_ < 0) {
-    status_ = Status::Fail(ErrnoMessage("cannot create " + host_path));
+    status_ = Status::Errno("cannot create " + host_path);
     return status_;
   }
   owned_ = true;
@@ -130,12 +131,13 @@ Status FileWriter::Create(const std::string& host_path) {
 
 Status FileWriter::CreateDos(const DriveMap& drives, std::string_view dos_path) {
   Result<std::string> host = drives.ToHost(dos_path);
+  const std::string what = "cannot create " + std::string(dos_path);
   if (!host.ok()) {
-    status_ = Status::Fail("cannot create " + std::string(dos_path) + ": " + host.message());
+    status_ = Status::Fail(what, host.message(), host.status().error());
     return status_;
   }
   Status s = Create(host.value());
-  if (!s.ok()) status_ = Status::Fail(ErrnoMessage("cannot create " + std::string(dos_path)));
+  if (!s.ok()) status_ = Status::Fail(what, s.reason(), s.error());
   return status_;
 }
 
@@ -168,7 +170,7 @@ Status FileWriter::Flush() {
     ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      status_ = Status::Fail(ErrnoMessage("cannot write " + name_, n < 0 ? errno : ENOSPC));
+      status_ = Status::Errno("cannot write " + name_, n < 0 ? errno : ENOSPC);
       break;
     }
     done += static_cast<size_t>(n);
@@ -180,8 +182,7 @@ Status FileWriter::Flush() {
 Status FileWriter::Close() {
   if (fd_ < 0) return status_;
   Flush();
-  if (owned_ && close(fd_) != 0 && status_.ok())
-    status_ = Status::Fail(ErrnoMessage("cannot write " + name_));
+  if (owned_ && close(fd_) != 0 && status_.ok()) status_ = Status::Errno("cannot write " + name_);
   fd_ = -1;
   owned_ = false;
   return status_;

@@ -64,7 +64,6 @@ class FileWriter {
   Status Flush();
   // Flushes and closes; reports the first failure of any write or the close.
   Status Close();
-  bool is_open() const { return fd_ >= 0; }
   const Status& status() const { return status_; }
 
  private:

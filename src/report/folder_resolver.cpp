@@ -2,37 +2,39 @@
 
 #include <sys/stat.h>
 
-#include "platform/directory.h"
+#include "platform/directory_lookup.h"
 #include "platform/drives.h"
 #include "platform/short_names.h"
+#include "platform/text.h"
 #include "report/renderings.h"
 
 namespace tabulon {
 
 std::string FolderResolver::Find(Folder& folder, const std::string& component) {
-  struct stat st;
-  std::string exact = folder.host + (folder.host == "/" ? "" : "/") + component;
-  if (lstat(exact.c_str(), &st) == 0) return component;
-  if (!folder.read) {
-    folder.read = true;
-    Result<std::vector<DirectoryEntry>> entries = ReadDirectory(folder.host);
-    if (!entries.ok()) return std::string();
-    for (DirectoryEntry& e : entries.value()) {
-      std::string& first = folder.by_name[LowerAscii(e.name)];
-      if (first.empty() || e.name < first) first = e.name;
-      folder.by_short.emplace(LowerAscii(e.short_name), std::move(e.name));
-    }
+  // The first lookup in a folder shares what the program found or read
+  // before (the pinning of the inventory's own path); later ones keep the
+  // folder's names.
+  if (!folder.names && !folder.looked_up) {
+    folder.looked_up = true;
+    std::string found = FindComponent(folder.host, component);
+    folder.names = KeptLookup(folder.host);
+    return found;
   }
-  const std::string folded = LowerAscii(component);
-  auto it = folder.by_name.find(folded);
-  if (it != folder.by_name.end()) return it->second;
-  it = folder.by_short.find(folded);
-  return it != folder.by_short.end() ? it->second : std::string();
+  struct stat st;
+  const std::string exact = folder.host + (folder.host == "/" ? "" : "/") + component;
+  if (component.find('/') == std::string::npos && lstat(exact.c_str(), &st) == 0) return component;
+  if (!folder.names) {
+    Result<std::shared_ptr<DirectoryLookup>> names = SharedLookup(folder.host);
+    if (!names.ok()) return std::string();
+    folder.names = names.value();
+  }
+  const size_t i = folder.names->Find(component);
+  return i == DirectoryLookup::kNone ? std::string() : std::string(folder.names->names()[i]);
 }
 
 Result<std::string> FolderResolver::Resolve(const std::string& dos_dir) {
   if (dos_dir.size() < 2 || dos_dir[1] != ':') return Status::Fail("not a DOS path: " + dos_dir);
-  const char letter = LowerAscii(dos_dir.substr(0, 1))[0];
+  const char letter = LowerAsciiChar(dos_dir[0]);
   if (letter != letter_ || chain_.empty()) {
     Result<std::string> root = drives_.Root(letter);
     if (!root.ok()) return root.status();

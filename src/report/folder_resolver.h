@@ -1,21 +1,24 @@
 #pragma once
 
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/status.h"
 
 namespace tabulon {
 
+class DirectoryLookup;
 class DriveMap;
 
 // Resolves the folder paths of one listing's headers ("C:\INVENT~1\WEBPAG~1")
 // to host folders, by the rules of DriveMap::ToHost. Made for the order in
 // which a listing names its folders (depth first): it keeps the chain of
 // folders of the last path, and reads each folder's names at most once while
-// that folder stays on the chain. Memory grows with the depth and the size
-// of the folders on the chain, not with the tree.
+// that folder stays on the chain (a name found as it stands reads nothing,
+// and the first lookup in a folder shares what FindComponent found or read
+// last). Memory grows with the depth and the size of the folders on the
+// chain, not with the tree.
 class FolderResolver {
  public:
   explicit FolderResolver(const DriveMap& drives) : drives_(drives) {}
@@ -28,9 +31,8 @@ class FolderResolver {
   struct Folder {
     std::string component;  // as the DOS path gave it
     std::string host;
-    bool read = false;
-    std::unordered_map<std::string, std::string> by_name;   // folded long name -> first name
-    std::unordered_map<std::string, std::string> by_short;  // folded short name -> name
+    bool looked_up = false;                  // a component has been looked for in it
+    std::shared_ptr<DirectoryLookup> names;  // its names, once read
   };
   // The entry of `folder` that `component` names, or "".
   std::string Find(Folder& folder, const std::string& component);

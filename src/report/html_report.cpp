@@ -2,22 +2,40 @@
 
 #include "listing/folding.h"
 #include "platform/drives.h"
-#include "platform/short_names.h"
+#include "platform/text.h"
 #include "platform/text_file.h"
 #include "report/renderings.h"
 #include "state/shared_state.h"
 
 namespace tabulon {
+namespace {
+
+// How much of a long name and of a directory a row shows: the whole text up
+// to the first length, else "..." and its last characters, the second.
+constexpr size_t kNameWhole = 26, kNameTail = 24;
+constexpr size_t kDirWhole = 30, kDirTail = 26;
+
+std::string Shortened(const std::string& text, size_t whole, size_t tail) {
+  if (text.size() <= whole) return text;
+  return "..." + text.substr(text.size() - tail);
+}
+
+// Appends Shortened(text, whole, tail), HTML-escaped, to *out.
+void AppendShortened(std::string_view text, size_t whole, size_t tail, std::string* out) {
+  if (text.size() > whole) {
+    out->append("...");
+    text = text.substr(text.size() - tail);
+  }
+  AppendHtmlEscaped(text, out);
+}
+
+}  // namespace
 
 std::string Display_Name(const std::string& long_name) {
-  if (long_name.size() <= 26) return long_name;
-  return "..." + long_name.substr(long_name.size() - 24);
+  return Shortened(long_name, kNameWhole, kNameTail);
 }
 
-std::string Directory_Text(const std::string& dir) {
-  if (dir.size() <= 30) return dir;
-  return "..." + dir.substr(dir.size() - 26);
-}
+std::string Directory_Text(const std::string& dir) { return Shortened(dir, kDirWhole, kDirTail); }
 
 void HtmlReport::WriteHead(FileWriter& out, const std::string& inventory_dir,
                            const std::string& long_inventory_dir,
@@ -39,8 +57,8 @@ void HtmlReport::WriteHead(FileWriter& out, const std::string& inventory_dir,
   out.WriteLine(
       "<TH COLSPAN=8> Tabulon Maker&#153 - DIR: This Tabulon displays the contents of "
       "Directory:<br>" +
-      HtmlEscape(ShowControlCharacters(long_inventory_dir)) + "*.* (plus all Subdirectories).<br>" + "  " +
-      kHtmlCopyright + "</TH>");
+      HtmlEscape(ShowControlCharacters(long_inventory_dir)) +
+      "*.* (plus all Subdirectories).<br>  " + kHtmlCopyright + "</TH>");
   out.WriteLine("<TR>");
   out.WriteLine("<TD WIDTH=80><strong>File Name</strong></TD>");
   out.WriteLine("<TD WIDTH=35><strong>ext</strong></TD>");
@@ -74,31 +92,19 @@ void HtmlReport::WriteRow(FileWriter& out, const std::string& index_text) {
   }
   cell("<TD ALIGN=RIGHT>", Date_Text(st.Row_Date));
   cell("<TD ALIGN=RIGHT>", st.Row_Time);
-  const std::string_view long_name = st.Row_Long_Name;
-  const std::string_view shown =
-      long_name.size() <= 26 ? long_name : long_name.substr(long_name.size() - 24);
-  const std::string_view dots = long_name.size() <= 26 ? "" : "...";
   if (st.Row_Ext == "HTM" || st.Row_Ext == "htm") {
     rows.append("<TD><a href=\"");
     rows.append(LinkTarget());
     rows.append("\">");
-    rows.append(dots);
-    AppendHtmlEscaped(shown, &rows);
+    AppendShortened(st.Row_Long_Name, kNameWhole, kNameTail, &rows);
     rows.append("</a></TD>\r\n");
   } else {
     rows.append("<TD>");
-    rows.append(dots);
-    AppendHtmlEscaped(shown, &rows);
+    AppendShortened(st.Row_Long_Name, kNameWhole, kNameTail, &rows);
     rows.append("</TD>\r\n");
   }
-  const std::string_view dir = st.Current_Dir;
   rows.append("<TD>");
-  if (dir.size() > 30) {
-    rows.append("...");
-    AppendHtmlEscaped(dir.substr(dir.size() - 26), &rows);
-  } else {
-    AppendHtmlEscaped(dir, &rows);
-  }
+  AppendShortened(st.Current_Dir, kDirWhole, kDirTail, &rows);
   rows.append("</TD>\r\n<TD ALIGN=RIGHT>");
   rows.append(index_text);
   rows.append("</TD>\r\n</TR>\r\n");

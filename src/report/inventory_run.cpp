@@ -19,13 +19,13 @@
 #include "listing/folding.h"
 #include "listing/parser.h"
 #include "platform/drives.h"
-#include "platform/short_names.h"
+#include "platform/text.h"
 #include "platform/text_file.h"
 #include "report/html_report.h"
 #include "report/inventory_view.h"
 #include "report/listing_progress.h"
-#include "report/report_pair.h"
 #include "report/renderings.h"
+#include "report/report_pair.h"
 #include "report/text_report.h"
 #include "state/shared_state.h"
 
@@ -55,23 +55,22 @@ std::vector<std::string> Lines(const std::string& text) {
 // program can open; a failure says which and why, in the user's words.
 Result<std::string> ReadableDirectory(const DriveMap& drives, const std::string& dos,
                                       const char* what) {
-  const std::string shown = ShowControlCharacters(dos);
+  const std::string named = std::string(what) + " " + ShowControlCharacters(dos);
   if (!IsDosPath(dos))
-    return Status::Fail(std::string(what) + " " + shown +
+    return Status::Fail(named +
                         " is not a full DOS path (a drive letter, a colon and a backslash)");
   Result<std::string> host = drives.ToHost(dos);
-  struct stat st;
   if (!host.ok() && host.message().find("too long") != std::string::npos)
-    return Status::Fail(std::string(what) + " " + shown + " is too long a path for the system (" +
-                        host.message() + ")");
-  if (!host.ok() || (stat(host.value().c_str(), &st) != 0 && errno == ENOENT))
-    return Status::Fail(std::string(what) + " " + shown + " does not exist");
-  if (stat(host.value().c_str(), &st) != 0)
-    return Status::Fail(ErrnoMessage(std::string(what) + " " + shown));
-  if (!S_ISDIR(st.st_mode))
-    return Status::Fail(std::string(what) + " " + shown + " is not a directory");
+    return Status::Fail(named + " is too long a path for the system (" + host.message() + ")");
+  if (!host.ok()) return Status::Fail(named + " does not exist");
+  struct stat st;
+  if (stat(host.value().c_str(), &st) != 0) {
+    if (errno == ENOENT) return Status::Fail(named + " does not exist");
+    return Status::Errno(named);
+  }
+  if (!S_ISDIR(st.st_mode)) return Status::Fail(named + " is not a directory");
   int fd = open(host.value().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Status::Fail(ErrnoMessage(std::string(what) + " " + shown + " cannot be read"));
+  if (fd < 0) return Status::Errno(named + " cannot be read");
   close(fd);
   return host;
 }
@@ -134,8 +133,7 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
   if (!s.ok()) return s;
 
   Shared_State& st = SharedState();
-  const std::string program_dos =
-      program_dir.empty() || program_dir.back() != '\\' ? program_dir + "\\" : program_dir;
+  const std::string program_dos = WithTrailingBackslash(program_dir);
   Result<std::string> program_host =
       ReadableDirectory(exec.drives, program_dos, "The report directory");
   if (!program_host.ok()) return program_host.status();
@@ -210,12 +208,12 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
       if (!reports.text().status().ok() || !reports.html().status().ok()) break;
     }
   }
-  if (!listing.status().ok()) return Status::Fail(listing.status().message());
+  if (!listing.status().ok()) return listing.status();
   html_report.WriteFooter(reports.html());
   s = reports.Commit();
   if (!s.ok()) return s;
   view.PhaseDone("reports");
-  view.SetStatus("Activate a Spreadsheet...");
+  view.SetStatus(kSpreadsheetStatus);
   if (!warning.empty()) view.Warn(warning);
   return Status::Ok();
 }

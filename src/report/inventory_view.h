@@ -5,6 +5,12 @@
 
 namespace tabulon {
 
+// The status box texts of the Task Complete window's three tabs. A complete
+// run leaves the Spreadsheets one, as the window opens on that tab.
+inline constexpr const char* kSpreadsheetStatus = "Activate a Spreadsheet...";
+inline constexpr const char* kWebPageStatus = "Activate a Web Page...";
+inline constexpr const char* kCustomAppStatus = "Activate a Custom App...";
+
 // What the inventory run shows while and after it works. The Task Complete
 // window implements it; tests and the benchmark record it.
 class InventoryView {

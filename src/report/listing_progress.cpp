@@ -6,18 +6,20 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/listing_layout.h"
+
 namespace tabulon {
 namespace {
 
 constexpr size_t kChunk = 1 << 20;
 constexpr int kChunksPerUpdate = 4;
 
-// A listing row: the date columns 29-36 hold "mm-dd-yy" and it is not "."
-// or "..".
+// A listing row: the date columns hold "mm-dd-yy" and it is not "." or "..".
 bool IsRow(const char* line, size_t size) {
   if (size > 0 && line[size - 1] == '\r') --size;
-  return size >= 45 && line[0] != '.' && line[30] == '-' && line[33] == '-' && line[28] >= '0' &&
-         line[28] <= '9';
+  if (size <= kLongNameAt || line[0] == '.') return false;
+  const char* date = line + kDateAt;
+  return date[2] == '-' && date[5] == '-' && date[0] >= '0' && date[0] <= '9';
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "report/renderings.h"
 
+#include "platform/text.h"
+
 namespace tabulon {
 
 std::string Index_Text(long row_index) { return " " + std::to_string(row_index); }
@@ -46,7 +48,7 @@ namespace {
 // Bytes that stand for themselves in a link's path: the unreserved ones and
 // "/"; with `bar`, also the "|" of a drive ("/c|/docs/").
 bool SafeInPath(unsigned char c, bool bar) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  if (IsAsciiLetter(static_cast<char>(c)) || (c >= '0' && c <= '9')) return true;
   return c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || (bar && c == '|');
 }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kTempSuffix = ".partial";
 
 Status Failure(const std::string& shown, int err) {
-  return Status::Fail(ErrnoMessage("cannot write " + shown, err));
+  return Status::Errno("cannot write " + shown, err);
 }
 
 }  // namespace
@@ -37,9 +37,8 @@ Status ReportPair::Open(Slot* slot, const std::string& host_dir, const std::stri
   }
   Status s = slot->writer.Create(slot->temp_path);
   if (!s.ok()) {
-    int err = errno;
     slot->temp_path.clear();
-    return Status::Fail(ErrnoMessage("cannot create " + slot->shown, err));
+    return Status::Fail("cannot create " + slot->shown, s.reason(), s.error());
   }
   return Status::Ok();
 }
@@ -54,12 +53,7 @@ Status ReportPair::Create(const std::string& host_dir, const std::string& shown_
 Status ReportPair::Commit() {
   for (Slot* slot : {&text_, &html_}) {
     Status s = slot->writer.Close();
-    if (!s.ok()) {
-      std::string reason = s.message();
-      size_t colon = reason.rfind(": ");
-      return Status::Fail("cannot write " + slot->shown + ": " +
-                          (colon == std::string::npos ? reason : reason.substr(colon + 2)));
-    }
+    if (!s.ok()) return Status::Fail("cannot write " + slot->shown, s.reason(), s.error());
   }
   // The new text report goes in first, with the old one kept under the
   // temporary name (an exchange), so that it can come back if the HTML

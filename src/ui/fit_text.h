@@ -27,7 +27,7 @@ QStringList FitPath(const QString& path, const QFontMetrics& metrics, int width,
 
 // Shows a DOS path in a label as FitPath fits it into the label's contents,
 // with the whole path as the label's tooltip. Control characters in names
-// show as their visible pictures.
+// show as U+FFFD (see ShownName).
 void ShowPath(QLabel* label, const std::string& dos_path);
 
 // Makes a one-line text fit a widget's width: lowers the widget's font size

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
-#include "ui_frm_about.h"
+namespace Ui {
+class frmAbout;
+}
 
 namespace tabulon {
 
@@ -13,10 +16,10 @@ class frmAbout : public QWidget {
   Q_OBJECT
  public:
   explicit frmAbout(Windows& windows);
-  void Load() {}
+  ~frmAbout() override;
 
  private:
-  Ui::frmAbout ui_;
+  std::unique_ptr<Ui::frmAbout> ui_;  // the controls of frm_about.ui
 };
 
 }  // namespace tabulon

@@ -1,5 +1,6 @@
 #include "ui/frm_file_io.h"
 
+#include "platform/text.h"
 #include "state/shared_state.h"
 #include "ui/fit_text.h"
 #include "ui/help_texts.h"
@@ -7,67 +8,68 @@
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 #include "ui/windows.h"
+#include "ui_frm_file_io.h"
 
 namespace tabulon {
-frmFile_IO::frmFile_IO(Windows& windows) : windows_(windows) {
-  ui_.setupUi(this);
+
+frmFile_IO::frmFile_IO(Windows& windows)
+    : windows_(windows), ui_(std::make_unique<Ui::frmFile_IO>()) {
+  ui_->setupUi(this);
   PlaceWindow(this, 54, 57);
-  SetBackground(ui_.centralwidget, kCyan);
-  SetFont(ui_.centralwidget, 8, true);
-  SetBackground(ui_.dirDirectory, kCyan);
-  SetBackground(ui_.lblDirName, kLightCyan);
-  ui_.lblDirName->setFrameShape(QFrame::Box);
-  SetFont(ui_.lblDirName, 9.75, true);
-  SetBackground(ui_.drvDrive, kLightCyan);
-  SetFont(ui_.lblTitle, 12, true);
-  ui_.lblTitle->setAlignment(Qt::AlignCenter);
-  SetFont(ui_.Label2_1, 3.75, false);
-  ShowMakerLine(ui_.Label2_0);
-  ShowLogo(ui_.picLogo, false);
-  ui_.cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
-  UseEnterKey(this, ui_.cmdOK);
-  SetTabOrder({ui_.dirDirectory, ui_.drvDrive, ui_.cmdOK, ui_.cmdCancel});
-  ui_.dirDirectory->setFocus();
+  SetBackground(ui_->centralwidget, kCyan);
+  SetFont(ui_->centralwidget, 8, true);
+  SetBackground(ui_->dirDirectory, kCyan);
+  SetBackground(ui_->lblDirName, kLightCyan);
+  ui_->lblDirName->setFrameShape(QFrame::Box);
+  SetFont(ui_->lblDirName, 9.75, true);
+  SetBackground(ui_->drvDrive, kLightCyan);
+  SetFont(ui_->lblTitle, 12, true);
+  ui_->lblTitle->setAlignment(Qt::AlignCenter);
+  SetFont(ui_->Label2_1, 3.75, false);
+  ShowMakerLine(ui_->Label2_0);
+  ShowLogo(ui_->picLogo, false);
+  ui_->cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+  UseEnterKey(this, ui_->cmdOK);
+  SetTabOrder({ui_->dirDirectory, ui_->drvDrive, ui_->cmdOK, ui_->cmdCancel});
+  ui_->dirDirectory->setFocus();
 
   AppContext& app = windows_.app();
-  ui_.dirDirectory->SetDrives(&app.exec.drives);
-  ui_.drvDrive->SetDrives(&app.exec.drives, ui_.dirDirectory->path()[0]);
-  ShowPath(ui_.lblDirName, ui_.dirDirectory->path());
+  ui_->dirDirectory->SetDrives(&app.exec.drives);
+  ui_->drvDrive->SetDrives(&app.exec.drives, ui_->dirDirectory->path()[0]);
+  ShowPath(ui_->lblDirName, ui_->dirDirectory->path());
 
   UseArrayNames(this);
 
-  connect(ui_.dirDirectory, &DirList::changed, this, &frmFile_IO::dirDirectory_Change);
-  connect(ui_.dirDirectory, &DirList::openFailed, this, [this](const std::string& message) {
+  connect(ui_->dirDirectory, &DirList::changed, this, &frmFile_IO::dirDirectory_Change);
+  connect(ui_->dirDirectory, &DirList::openFailed, this, [this](const std::string& message) {
     windows_.app().boxes.Show(message, "", kStyleExclamation);
   });
-  connect(ui_.drvDrive, &DriveList::changed, this, &frmFile_IO::drvDrive_Change);
-  connect(ui_.cmdOK, &QPushButton::clicked, this, &frmFile_IO::cmdOK_Click);
-  connect(ui_.cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-  connect(ui_.mnuExit, &QAction::triggered, this, [this] { windows_.End(); });
-  connect(ui_.mnuLicense, &QAction::triggered, this, [this] {
-    HelpBox box = LicenseInformation();
-    windows_.app().boxes.Show(box.text, box.caption, kStyleOk);
-  });
-  connect(ui_.mnuHelp, &QAction::triggered, this, [this] {
-    HelpBox box = DirectorySelectionHelp();
-    windows_.app().boxes.Show(box.text, box.caption, kStyleOk);
-  });
-  connect(ui_.mnuAbout, &QAction::triggered, this, [this] { windows_.ShowAbout(); });
+  connect(ui_->drvDrive, &DriveList::changed, this, &frmFile_IO::drvDrive_Change);
+  connect(ui_->cmdOK, &QPushButton::clicked, this, &frmFile_IO::cmdOK_Click);
+  connect(ui_->cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+  connect(ui_->mnuExit, &QAction::triggered, this, [this] { windows_.End(); });
+  connect(ui_->mnuLicense, &QAction::triggered, this,
+          [this] { ShowHelp(windows_.app().boxes, LicenseInformation()); });
+  connect(ui_->mnuHelp, &QAction::triggered, this,
+          [this] { ShowHelp(windows_.app().boxes, DirectorySelectionHelp()); });
+  connect(ui_->mnuAbout, &QAction::triggered, this, [this] { windows_.ShowAbout(); });
 }
 
+frmFile_IO::~frmFile_IO() = default;
+
 void frmFile_IO::Load() {
-  ui_.dirDirectory->SetPath("c:\\");
-  ShowPath(ui_.lblDirName, ui_.dirDirectory->path());
+  ui_->dirDirectory->SetPath("c:\\");
+  ShowPath(ui_->lblDirName, ui_->dirDirectory->path());
 }
 
 void frmFile_IO::dirDirectory_Change() {
-  ShowPath(ui_.lblDirName, ui_.dirDirectory->path());
-  SharedState().Chosen_Path = ui_.dirDirectory->path();
-  ui_.drvDrive->SetDrive(ui_.dirDirectory->path()[0]);
+  ShowPath(ui_->lblDirName, ui_->dirDirectory->path());
+  SharedState().Chosen_Path = ui_->dirDirectory->path();
+  ui_->drvDrive->SetDrive(ui_->dirDirectory->path()[0]);
 }
 
 void frmFile_IO::drvDrive_Change() {
-  FollowDrive(ui_.dirDirectory, ui_.drvDrive, windows_.app().boxes);
+  FollowDrive(ui_->dirDirectory, ui_->drvDrive, windows_.app().boxes);
 }
 
 void frmFile_IO::cmdOK_Click() {
@@ -77,7 +79,7 @@ void frmFile_IO::cmdOK_Click() {
     windows.app().boxes.Show("You must first select a directory!", "", kStyleOk);
     return;
   }
-  if (st.Chosen_Path.back() != '\\') st.Chosen_Path += '\\';
+  st.Chosen_Path = WithTrailingBackslash(st.Chosen_Path);
   st.Inventory_Dir = st.Chosen_Path;
   close();
   windows.ShowNotice();

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
-#include "ui_frm_file_io.h"
+namespace Ui {
+class frmFile_IO;
+}
 
 namespace tabulon {
 
@@ -14,6 +17,7 @@ class frmFile_IO : public QMainWindow {
   Q_OBJECT
  public:
   explicit frmFile_IO(Windows& windows);
+  ~frmFile_IO() override;
   // The load handling: the directory list goes to "c:\".
   void Load();
 
@@ -23,7 +27,7 @@ class frmFile_IO : public QMainWindow {
   void cmdOK_Click();
 
   Windows& windows_;
-  Ui::frmFile_IO ui_;
+  std::unique_ptr<Ui::frmFile_IO> ui_;  // the controls of frm_file_io.ui
 };
 
 }  // namespace tabulon

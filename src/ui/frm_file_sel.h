@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
-#include "ui_frm_file_sel.h"
+namespace Ui {
+class frmFile_Sel;
+}
 
 namespace tabulon {
 
@@ -14,17 +17,20 @@ class frmFile_Sel : public QMainWindow {
   Q_OBJECT
  public:
   explicit frmFile_Sel(Windows& windows);
-  // The load handling: file type "*.EXE", directory "c:\".
+  ~frmFile_Sel() override;
+  // The load handling: the file types, "*.EXE" chosen, and the directory
+  // "c:\".
   void Load();
 
  private:
+  // Shows the files of the chosen file type.
   void FileType();
   void dirDirectory_Change();
   void drvDrive_Change();
   void cmdOK_Click();
 
   Windows& windows_;
-  Ui::frmFile_Sel ui_;
+  std::unique_ptr<Ui::frmFile_Sel> ui_;  // the controls of frm_file_sel.ui
 };
 
 }  // namespace tabulon

@@ -2,6 +2,7 @@
 
 #include "ui/look.h"
 #include "ui/windows.h"
+#include "ui_frm_notice.h"
 
 namespace tabulon {
 
@@ -11,18 +12,20 @@ QString CountText(long entries) {
   return digits + (entries == 1 ? " entry listed" : " entries listed");
 }
 
-frmNotice::frmNotice(Windows&) {
-  ui_.setupUi(this);
+frmNotice::frmNotice(Windows&) : ui_(std::make_unique<Ui::frmNotice>()) {
+  ui_->setupUi(this);
   setWindowFlags(Qt::Window);
   PlaceWindow(this, 77, 37);
   SetBackground(this, kLightGreen);
-  SetFont(ui_.lblCount, 12, true);
-  ui_.lblCount->setAlignment(Qt::AlignCenter);
+  SetFont(ui_->lblCount, 12, true);
+  ui_->lblCount->setAlignment(Qt::AlignCenter);
 }
 
+frmNotice::~frmNotice() = default;
+
 void frmNotice::ShowCount(long entries) {
-  ui_.lblCount->setText(entries < 0 ? QString() : CountText(entries));
-  ui_.lblCount->repaint();
+  ui_->lblCount->setText(entries < 0 ? QString() : CountText(entries));
+  ui_->lblCount->repaint();
 }
 
 }  // namespace tabulon

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
-#include "ui_frm_notice.h"
+namespace Ui {
+class frmNotice;
+}
 
 namespace tabulon {
 
@@ -14,14 +17,14 @@ class frmNotice : public QWidget {
   Q_OBJECT
  public:
   explicit frmNotice(Windows& windows);
-  void Load() {}
+  ~frmNotice() override;
 
   // Shows "N entries listed" and paints it at once; a negative count shows
   // nothing, as before a listing.
   void ShowCount(long entries);
 
  private:
-  Ui::frmNotice ui_;
+  std::unique_ptr<Ui::frmNotice> ui_;  // the controls of frm_notice.ui
 };
 
 // "1 entry listed", "12,345 entries listed".

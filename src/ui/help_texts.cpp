@@ -1,5 +1,8 @@
 #include "ui/help_texts.h"
 
+#include "report/inventory_run.h"
+#include "ui/message_boxes.h"
+
 namespace tabulon {
 namespace {
 
@@ -102,7 +105,8 @@ HelpBox TaskCompleteHelp() {
           Opening() +
               Join({"The purpose is to provide you a mechanism to manage ",
                     "the type and status of files on your computer system.", kParagraph,
-                    "Two (2) files have just been created: 'FILE_DAT.html' & 'FILE_DAT.txt'. ",
+                    "Two (2) files have just been created: '", Html_Report_Name, "' & '",
+                    Text_Report_Name, "'. ",
                     "These files are located in the same directory as the Tabulon Maker.  The "
                     "'txt' file is a ",
                     "tab-delimited text file ready for direct import into a spreadsheet like "
@@ -114,6 +118,10 @@ HelpBox TaskCompleteHelp() {
                     "Word File, or ",
                     "would prefer a Web Page displaying the directory data, or how about your own "
                     "Custom App?"})};
+}
+
+void ShowHelp(MessageBoxes& boxes, const HelpBox& box) {
+  boxes.Show(box.text, box.caption, kStyleOk);
 }
 
 }  // namespace tabulon

@@ -5,22 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
-
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/directory.h"
+#include "platform/dos_dirs.h"
 #include "platform/drives.h"
-#include "platform/short_names.h"
+#include "platform/text.h"
 #include "platform/wildcard.h"
 #include "ui/bytes_text.h"
 #include "ui/message_boxes.h"
@@ -33,28 +31,10 @@ constexpr int kNameRole = Qt::UserRole + 1;
 constexpr int kDosRole = Qt::UserRole + 2;
 constexpr int kLevelRole = Qt::UserRole + 3;
 constexpr int kStep = 10;  // indent of one level, in a folder that is not deep
+constexpr size_t kRootLength = 3;  // "c:\", the start of every DOS path the list holds
 
 QByteArray Raw(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 std::string Std(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
-
-// The canonical DOS path of a host directory on drive `letter`: long names
-// from the drive's root (a name holding a backslash by its short name), no
-// trailing backslash but at the root.
-Result<std::string> Canonical(const DriveMap& drives, char letter, const std::string& host) {
-  Result<std::string> root = drives.Root(letter);
-  if (!root.ok()) return root.status();
-  std::string real = RealPath(host);
-  if (real.empty()) return Status::Fail(ErrnoMessage(host));
-  std::string base = root.value() == "/" ? "" : root.value();
-  if (real == root.value()) return std::string(1, letter) + ":\\";
-  if (real.compare(0, base.size() + 1, base + "/") != 0) return drives.ToDos(real);
-  return std::string(1, letter) + ":" + DosTail(root.value(), real);
-}
-
-bool IsDirectory(const std::string& host) {
-  struct stat st;
-  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // Draws each entry of the directory list indented by its level.
 class IndentDelegate : public QStyledItemDelegate {
@@ -78,16 +58,6 @@ class IndentDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-std::string WorkingDirectoryDos(const DriveMap& drives) {
-  char buf[PATH_MAX];
-  if (!getcwd(buf, sizeof buf)) return "c:\\";
-  Result<std::string> dos = drives.ToDos(buf);
-  if (!dos.ok()) return "c:\\";
-  std::string path = dos.value();
-  if (path.size() > 3 && path.back() == '\\') path.pop_back();
-  return path;
-}
-
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
   connect(this, &QComboBox::activated, this, &DriveList::Picked);
   connect(this, &QComboBox::currentIndexChanged, this, [this] { setToolTip(currentText()); });
@@ -104,13 +74,13 @@ void DriveList::SetDrives(const DriveMap* drives, char letter) {
     addItem(text, QVariant(QChar(l)));
     setItemData(count() - 1, text, Qt::ToolTipRole);
   }
-  current_ = LowerAscii(std::string(1, letter))[0];
+  current_ = LowerAsciiChar(letter);
   int index = findData(QVariant(QChar(current_)));
   setCurrentIndex(index);
 }
 
 void DriveList::SetDrive(char letter) {
-  char l = LowerAscii(std::string(1, letter))[0];
+  char l = LowerAsciiChar(letter);
   int index = findData(QVariant(QChar(l)));
   {
     QSignalBlocker block(this);
@@ -172,7 +142,7 @@ Status DirList::SetPath(const std::string& dos_path) {
   if (!drives_) return Status::Fail("no drives");
   Result<std::string> host = drives_->ToHost(dos_path);
   if (!host.ok()) return host.status();
-  return SetHostPath(LowerAscii(dos_path.substr(0, 1))[0], host.value());
+  return SetHostPath(LowerAsciiChar(dos_path[0]), host.value());
 }
 
 std::string DirList::Enter(char letter, const std::string& host) {
@@ -195,7 +165,7 @@ std::string DirList::Enter(char letter, const std::string& host) {
   ::close(fd);
   std::string old = path_;
   path_ = dos.value();
-  last_on_drive_[LowerAscii(path_.substr(0, 1))[0]] = path_;
+  last_on_drive_[LowerAsciiChar(path_[0])] = path_;
   Fill(back.value());
   if (path_ != old) emit changed();
   return std::string();
@@ -209,7 +179,7 @@ Status DirList::SetHostPath(char letter, const std::string& host) {
 }
 
 Status DirList::SetDrive(char letter) {
-  char l = LowerAscii(std::string(1, letter))[0];
+  char l = LowerAsciiChar(letter);
   auto it = last_on_drive_.find(l);
   if (it != last_on_drive_.end() && SetPath(it->second).ok()) return Status::Ok();
   return SetPath(std::string(1, l) + ":\\");
@@ -217,11 +187,11 @@ Status DirList::SetDrive(char letter) {
 
 void DirList::Fill(const std::string& host) {
   clear();
-  std::string so_far = path_.substr(0, 3);
+  std::string so_far = path_.substr(0, kRootLength);
   Result<std::string> root = drives_->Root(path_[0]);
   std::string host_so_far = root.ok() ? root.value() : host;
-  const int depth = static_cast<int>(std::count(path_.begin() + 3, path_.end(), '\\')) +
-                    (path_.size() > 3 ? 2 : 1);
+  const int depth = static_cast<int>(std::count(path_.begin() + kRootLength, path_.end(), '\\')) +
+                    (path_.size() > kRootLength ? 2 : 1);
   // Deep folders take narrower steps, so that their names keep two thirds
   // of the list's width.
   const int room = std::max(width(), 120) / 3;
@@ -239,12 +209,12 @@ void DirList::Fill(const std::string& host) {
   };
   QListWidgetItem* current = add(so_far, so_far, host_so_far, 0, true);
   int level = 1;
-  size_t pos = 3;
+  size_t pos = kRootLength;
   while (pos < path_.size()) {
     size_t end = path_.find('\\', pos);
     if (end == std::string::npos) end = path_.size();
     std::string name = path_.substr(pos, end - pos);
-    so_far += (so_far.size() > 3 ? "\\" : "") + name;
+    so_far = WithTrailingBackslash(so_far) + name;
     // A component may be a short name (for a name holding a backslash).
     std::string real_name = FindComponent(host_so_far, name);
     host_so_far += (host_so_far == "/" ? "" : "/") + (real_name.empty() ? name : real_name);
@@ -254,7 +224,7 @@ void DirList::Fill(const std::string& host) {
   Result<std::vector<DirectoryEntry>> entries = ReadDirectory(host, false);
   if (entries.ok()) {
     SortEntries(&entries.value());
-    const std::string dos_parent = path_.size() > 3 ? path_ + "\\" : path_;
+    const std::string dos_parent = WithTrailingBackslash(path_);
     for (const DirectoryEntry& e : entries.value()) {
       std::string child = host + (host == "/" ? "" : "/") + e.name;
       if (e.type == DT_DIR || ((e.type == DT_LNK || e.type == DT_UNKNOWN) && IsDirectory(child)))

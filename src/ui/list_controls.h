@@ -11,10 +11,6 @@ namespace tabulon {
 
 class DriveMap;
 
-// The DOS path of the process's working directory, or "c:\" when no drive
-// holds it.
-std::string WorkingDirectoryDos(const DriveMap& drives);
-
 // Drop-down of the drive letters, each shown with its target ("z: [/]").
 // changed() is emitted when the user picks another drive and when the
 // program sets another one, never for the drive already shown. A target too
@@ -27,8 +23,12 @@ class DriveList : public QComboBox {
   explicit DriveList(QWidget* parent = nullptr);
   // Fills the list; `drives` must outlive the control. Starts on `letter`.
   void SetDrives(const DriveMap* drives, char letter);
+  // The drive shown: a lower-case letter.
   char drive() const { return current_; }
+  // Shows drive `letter` (either case); emits changed() when it is another
+  // drive than the one shown.
   void SetDrive(char letter);
+  // Opens the list as wide as its longest entry.
   void showPopup() override;
 
  signals:
@@ -101,13 +101,18 @@ class FileList : public QListWidget {
   // Sets the drives (which must outlive the control) and shows the process's
   // working directory.
   void SetDrives(const DriveMap* drives);
+  // The DOS path of the directory shown.
   const std::string& directory() const { return directory_; }
+  // Shows the files of `dos_path` (none when it cannot be read). Fails, and
+  // changes nothing, when the path names no place on a drive.
   Status SetDirectory(const std::string& dos_path);
+  // Shows the files that match the DOS wildcard `pattern` ("*.EXE").
   void SetPattern(const std::string& pattern);
   const std::string& pattern() const { return pattern_; }
   // The selected file's name without directory; empty when none is selected.
   std::string SelectedName() const;
-  // Selects the file with this exact name (for tests and keyboard use).
+  // Selects the file with this exact name, without emitting fileClicked();
+  // false when the list shows no such file.
   bool Select(const std::string& name);
 
  signals:

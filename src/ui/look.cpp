@@ -53,8 +53,7 @@ void ShowMakerLine(QLabel* label) {
   f.setBold(true);
   f.setItalic(true);
   label->setFont(f);
-  label->setText(kMakerLine);
-  FitFontToWidth(label, kMakerLine, label->width());
+  FitFontToWidth(label, label->text(), label->width());
 }
 
 void PlaceWindow(QWidget* window, int x, int y) {

@@ -1,5 +1,15 @@
 #pragma once
 
+// Where a window's look lives. Its .ui form (frm_*.ui) owns the controls:
+// their names, classes, places and sizes, their captions, and the size of
+// the window itself (uic takes only the size from the form's geometry, not
+// its place). The window's constructor (frm_*.cpp) owns everything else,
+// through the helpers below, so that the windows share one set of colours
+// and fonts: window flags and the window's place on the screen, colours,
+// fonts, alignment, frames, texts shared by several windows (kCopyright),
+// the Enter key and the Tab order. To move or resize a control or change
+// its caption, edit the .ui; to change how it looks, the constructor.
+
 #include <QColor>
 #include <QString>
 
@@ -24,9 +34,10 @@ void SetFont(QWidget* w, double points, bool bold, bool italic = false,
 // takes the same colour.
 void SetBackground(QWidget* w, const QColor& colour);
 
-// Shows the line naming the maker in a label: bold italic, in a script font
-// (Dancing Script, else another cursive one the system has), made smaller
-// if need be so that the whole line fits the label's width.
+// Shows a label's text, the line naming the maker that the form gives it,
+// bold italic in a script font (Dancing Script, else another cursive one the
+// system has), made smaller if need be so that the whole line fits the
+// label's width.
 void ShowMakerLine(QLabel* label);
 
 // Gives a window its icon and puts it at its place on the screen. A main
@@ -41,8 +52,8 @@ void UseArrayNames(QWidget* window);
 // Shows the program's 32 x 32 picture in a label.
 void ShowLogo(QWidget* label, bool border);
 
-// The line naming the maker and the copyright notice.
-inline constexpr const char* kMakerLine = "Tabulon Team";
+// The copyright notice (the About window, the Task Complete title) and the
+// About window's home page line.
 inline constexpr const char* kCopyright = "Copyright (c) the Tabulon developers. Free software.";
 inline constexpr const char* kHomePage = "Home page: see the README";
 

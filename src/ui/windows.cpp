@@ -4,8 +4,8 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <concepts>
 
-#include "state/shared_state.h"
 #include "ui/frm_about.h"
 #include "ui/frm_file_io.h"
 #include "ui/frm_file_sel.h"
@@ -14,21 +14,67 @@
 #include "ui/message_boxes.h"
 
 namespace tabulon {
+namespace {
+
+// When the program looks whether it has ended: after a close or hide, as
+// soon as the event loop is back (the handling is over); and again this
+// soon while a handler still waits for a child process.
+constexpr std::chrono::milliseconds kOnceTheHandlingIsOver(0);
+constexpr std::chrono::milliseconds kRecheckWhileWaiting(50);
+
+// Calls `f` on each slot of the tuple `windows`, in order.
+template <typename Tuple, typename F>
+void ForEachSlot(Tuple& windows, F f) {
+  std::apply([&f](auto&... slot) { (f(slot), ...); }, windows);
+}
+
+// A window with a load handling (Load()), and one whose load handling can
+// fail (it returns a Status).
+template <typename W>
+concept HasLoad = requires(W& window) {
+  window.Load();
+};
+template <typename W>
+concept HasFailingLoad = requires(W& window) {
+  { window.Load() } -> std::same_as<Status>;
+};
+
+// Runs a window's load handling, when it has one.
+template <typename W>
+Status Load(W& window) {
+  if constexpr (HasFailingLoad<W>) {
+    return window.Load();
+  } else if constexpr (HasLoad<W>) {
+    window.Load();
+    return Status::Ok();
+  } else {
+    return Status::Ok();
+  }
+}
+
+}  // namespace
 
 Windows::Windows(AppContext& app) : app_(app) {
   end_handler_ = [] { QCoreApplication::exit(0); };
 }
 
 Windows::~Windows() {
-  for (QWidget* w : std::initializer_list<QWidget*>{file_io_, process_, file_sel_, about_, notice_})
-    delete w;
+  for (QWidget* w : Existing()) delete w;
 }
 
-frmFile_IO* Windows::fileIO() const { return file_io_; }
-frmProcess* Windows::process() const { return process_; }
-frmFile_Sel* Windows::fileSel() const { return file_sel_; }
-frmAbout* Windows::about() const { return about_; }
-frmNotice* Windows::notice() const { return notice_; }
+frmFile_IO* Windows::fileIO() const { return std::get<QPointer<frmFile_IO>>(windows_); }
+frmProcess* Windows::process() const { return std::get<QPointer<frmProcess>>(windows_); }
+frmFile_Sel* Windows::fileSel() const { return std::get<QPointer<frmFile_Sel>>(windows_); }
+frmAbout* Windows::about() const { return std::get<QPointer<frmAbout>>(windows_); }
+frmNotice* Windows::notice() const { return std::get<QPointer<frmNotice>>(windows_); }
+
+std::vector<QWidget*> Windows::Existing() const {
+  std::vector<QWidget*> existing;
+  ForEachSlot(windows_, [&existing](const auto& slot) {
+    if (slot) existing.push_back(slot.data());
+  });
+  return existing;
+}
 
 void Windows::Track(QWidget* window) {
   window->setAttribute(Qt::WA_DeleteOnClose);
@@ -36,62 +82,60 @@ void Windows::Track(QWidget* window) {
 }
 
 template <typename W>
-W* Windows::Show(QPointer<W>& slot, bool activate) {
-  if (!slot) {
-    slot = new W(*this);
-    Track(slot);
-    slot->Load();
+Result<W*> Windows::Show(bool activate) {
+  QPointer<W>& slot = std::get<QPointer<W>>(windows_);
+  W* window = slot;
+  if (!window) {
+    window = new W(*this);
+    Track(window);
+    slot = window;
+    Status loaded = Load(*window);
+    if (!loaded.ok()) {
+      slot = nullptr;
+      delete window;
+      return loaded;
+    }
   }
-  slot->show();
-  slot->raise();
-  if (activate) slot->activateWindow();
-  return slot;
+  window->show();
+  window->raise();
+  if (activate) window->activateWindow();
+  return window;
 }
 
-frmFile_IO* Windows::ShowFileIO() { return Show(file_io_); }
-frmFile_Sel* Windows::ShowFileSel() { return Show(file_sel_); }
-frmAbout* Windows::ShowAbout() { return Show(about_); }
+frmFile_IO* Windows::ShowFileIO() { return Show<frmFile_IO>().value(); }
+frmFile_Sel* Windows::ShowFileSel() { return Show<frmFile_Sel>().value(); }
+frmAbout* Windows::ShowAbout() { return Show<frmAbout>().value(); }
+
 frmNotice* Windows::ShowNotice() {
-  frmNotice* notice = Show(notice_, false);
+  frmNotice* notice = Show<frmNotice>(false).value();
   notice->ShowCount(-1);
   return notice;
 }
 
 void Windows::HideNotice() {
-  if (notice_) notice_->hide();
+  if (frmNotice* shown = notice()) shown->hide();
 }
 
 frmProcess* Windows::ShowProcess() {
-  if (process_) {
-    process_->show();
-    process_->raise();
-    process_->activateWindow();
-    return process_;
-  }
-  auto* window = new frmProcess(*this);
-  Track(window);
-  process_ = window;
-  Status s = window->Load();
-  if (!s.ok()) {
-    process_ = nullptr;
-    delete window;
+  const bool runs_inventory = !process();
+  Result<frmProcess*> shown = Show<frmProcess>();
+  if (!shown.ok()) {
     HideNotice();
     ShowFileIO();
-    app_.boxes.Show("The inventory could not be completed:\r" + s.message(), "", kStyleExclamation);
+    app_.boxes.Show("The inventory could not be completed:\r" + shown.message(), "",
+                    kStyleExclamation);
     return nullptr;
   }
-  window->show();
-  window->raise();
-  window->activateWindow();
-  if (!window->warning().empty()) app_.boxes.Show(window->warning(), "", kStyleExclamation);
+  frmProcess* window = shown.value();
+  if (runs_inventory && !window->warning().empty())
+    app_.boxes.Show(window->warning(), "", kStyleExclamation);
   return window;
 }
 
 void Windows::End() {
   if (ended_) return;
   ended_ = true;
-  for (QWidget* w : std::initializer_list<QWidget*>{file_io_, process_, file_sel_, about_, notice_}) {
-    if (!w) continue;
+  for (QWidget* w : Existing()) {
     w->removeEventFilter(this);
     w->hide();
     w->deleteLater();
@@ -103,20 +147,22 @@ bool Windows::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Close) {
     // A closed window is gone for the program at once, though Qt deletes it
     // only later: the next show creates it anew.
-    if (watched == file_io_) file_io_ = nullptr;
-    if (watched == process_) process_ = nullptr;
-    if (watched == file_sel_) file_sel_ = nullptr;
-    if (watched == about_) about_ = nullptr;
-    if (watched == notice_) notice_ = nullptr;
-  }
-  if ((event->type() == QEvent::Close || event->type() == QEvent::Hide) && !check_pending_) {
-    check_pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-      check_pending_ = false;
-      CheckProgramEnd();
+    ForEachSlot(windows_, [watched](auto& slot) {
+      if (slot && slot.data() == watched) slot = nullptr;
     });
   }
+  if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
+    ScheduleEndCheck(kOnceTheHandlingIsOver);
   return QObject::eventFilter(watched, event);
+}
+
+void Windows::ScheduleEndCheck(std::chrono::milliseconds delay) {
+  if (check_pending_) return;
+  check_pending_ = true;
+  QTimer::singleShot(delay, this, [this] {
+    check_pending_ = false;
+    CheckProgramEnd();
+  });
 }
 
 void Windows::PaintWhileWaiting() {
@@ -128,15 +174,11 @@ void Windows::PaintWhileWaiting() {
 void Windows::CheckProgramEnd() {
   if (ended_ || QApplication::activeModalWidget()) return;
   if (waiting_) {  // the handling is not over yet: look again later
-    check_pending_ = true;
-    QTimer::singleShot(50, this, [this] {
-      check_pending_ = false;
-      CheckProgramEnd();
-    });
+    ScheduleEndCheck(kRecheckWhileWaiting);
     return;
   }
-  for (QWidget* w : std::initializer_list<QWidget*>{file_io_, process_, file_sel_, about_, notice_})
-    if (w && w->isVisible()) return;
+  for (QWidget* w : Existing())
+    if (w->isVisible()) return;
   End();
 }
 

@@ -2,8 +2,12 @@
 
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <functional>
+#include <tuple>
+#include <vector>
 
+#include "platform/status.h"
 #include "ui/app_context.h"
 
 namespace tabulon {
@@ -41,7 +45,6 @@ class Windows : public QObject {
 
   // Ends the program at once: every window goes without its handlers.
   void End();
-  bool ended() const { return ended_; }
   // What End() does last; by default it leaves the event loop.
   void set_end_handler(std::function<void()> handler) { end_handler_ = std::move(handler); }
 
@@ -64,16 +67,26 @@ class Windows : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Shows window W, creating it first when it does not exist. What W must
+  // have: a constructor W(Windows&) that builds the window without showing
+  // it, and optionally a Load() that runs once, after the window is created
+  // and kept, before it is first shown (the form's load handling). A Load()
+  // that returns a failing Status discards the window: nothing is shown and
+  // the failure is returned. A window without a Load() needs none.
   template <typename W>
-  W* Show(QPointer<W>& slot, bool activate = true);
+  Result<W*> Show(bool activate = true);
   void Track(QWidget* window);
+  // The windows that exist now, in the order of windows_.
+  std::vector<QWidget*> Existing() const;
+  // Runs CheckProgramEnd() once after `delay`, unless a check is pending.
+  void ScheduleEndCheck(std::chrono::milliseconds delay);
 
   AppContext& app_;
-  QPointer<frmFile_IO> file_io_;
-  QPointer<frmProcess> process_;
-  QPointer<frmFile_Sel> file_sel_;
-  QPointer<frmAbout> about_;
-  QPointer<frmNotice> notice_;
+  // One slot per window, found by the window's type; a window is deleted
+  // before those after it.
+  std::tuple<QPointer<frmFile_IO>, QPointer<frmProcess>, QPointer<frmFile_Sel>, QPointer<frmAbout>,
+             QPointer<frmNotice>>
+      windows_;
   bool ended_ = false;
   bool check_pending_ = false;
   bool waiting_ = false;  // inside PaintWhileWaiting: a handler is still running

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/short_names.h"
+#include "platform/text.h"
 
 namespace tabulon {
 
@@ -26,8 +26,11 @@ std::vector<std::vector<std::string>> ViewerCandidates(ViewerKind kind) {
   return {{"xdg-open"}};
 }
 
-std::string FindOnPath(const std::string& program, const std::string& search_path) {
-  if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0 ? program : "";
+std::optional<std::string> FindOnPath(const std::string& program, const std::string& search_path) {
+  if (program.find('/') != std::string::npos) {
+    if (access(program.c_str(), X_OK) != 0) return std::nullopt;
+    return program;
+  }
   size_t pos = 0;
   while (pos <= search_path.size()) {
     size_t end = search_path.find(':', pos);
@@ -35,11 +38,12 @@ std::string FindOnPath(const std::string& program, const std::string& search_pat
     std::string dir(end > pos ? search_path.substr(pos, end - pos) : std::string(1, '.'));
     std::string candidate = dir + "/" + program;
     struct stat st;
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
       return candidate;
     pos = end + 1;
   }
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace tabulon

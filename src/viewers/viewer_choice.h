@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,9 @@ ViewerKind KindForName(const std::string& called_as);
 // leading arguments; the file's path follows them.
 std::vector<std::vector<std::string>> ViewerCandidates(ViewerKind kind);
 
-// The first executable named `program` on `search_path` (a PATH value), or
-// an empty string.
-std::string FindOnPath(const std::string& program, const std::string& search_path);
+// The first executable named `program` on `search_path` (a PATH value; an
+// empty entry is the working directory), or nothing when there is none. A
+// `program` holding "/" is not searched for: it is itself, when executable.
+std::optional<std::string> FindOnPath(const std::string& program, const std::string& search_path);
 
 }  // namespace tabulon

@@ -1,26 +1,21 @@
 #include "launch/locator.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "launch/launcher.h"
-#include "platform/prefix.h"
 #include "state/shared_state.h"
-#include "support/temp_prefix.h"
+#include "support/core_fixture.h"
 
 namespace tabulon {
 namespace {
 
-using testing::RecordingRunner;
-using testing::TempPrefix;
+using testing::CoreFixture;
 
 // A prefix whose drive C holds no viewer.
-struct BarePrefix : TempPrefix {
-  BarePrefix() {
-    for (const char* name : kViewerNames) unlink(c(std::string("viewers/") + name).c_str());
-  }
+struct BareFixture : CoreFixture {
+  BareFixture() { prefix.RemoveViewers(); }
 };
 
 TEST(Locator, FoundAndNotFoundForEveryCheck) {
@@ -41,57 +36,46 @@ TEST(Locator, FoundAndNotFoundForEveryCheck) {
       {MS_IE_Check, "Internet Explorer/iexplore.exe.bak", 0, ""},
   };
   for (const Case& c : cases) {
-    BarePrefix p;
-    if (*c.file) p.File(c.file, "x");
-    RecordingRunner runner(p.drives(), true);
-    ExecContext exec{p.drives(), runner};
-    SharedState().Reset();
-    ASSERT_TRUE(c.check(exec).ok());
+    BareFixture f;
+    if (*c.file) f.prefix.File(c.file, "x");
+    ASSERT_TRUE(c.check(f.exec).ok());
     EXPECT_EQ(SharedState().App_Found, c.found) << c.file;
     if (c.found) {
       EXPECT_EQ(SharedState().Launch_Path, c.launch) << c.file;
     } else {
       EXPECT_EQ(SharedState().Row_Name, "") << c.file;
     }
-    EXPECT_EQ(runner.batches[0], "dir c:\\" + SharedState().Search_Name + ".exe /s > c:\\tabulon1.dir\r\n");
+    EXPECT_EQ(f.runner.batches[0],
+              "dir c:\\" + SharedState().Search_Name + ".exe /s > c:\\tabulon1.dir\r\n");
   }
 }
 
 TEST(Locator, MatchesInDirectoriesWithDotsOrAccentsResolve) {
   for (const std::string dir : {"Apps/my.office suite", "Programme/\xc3\x89" "diteur 2000"}) {
-    BarePrefix p;
-    p.File(dir + "/excel.exe", "x");
-    RecordingRunner runner(p.drives(), true);
-    ExecContext exec{p.drives(), runner};
-    SharedState().Reset();
-    ASSERT_TRUE(Excel_Check(exec).ok());
+    BareFixture f;
+    f.prefix.File(dir + "/excel.exe", "x");
+    ASSERT_TRUE(Excel_Check(f.exec).ok());
     ASSERT_EQ(SharedState().App_Found, 1) << dir;
-    Result<std::string> host = p.drives().ToHost(SharedState().Launch_Path);
+    Result<std::string> host = f.prefix.drives().ToHost(SharedState().Launch_Path);
     ASSERT_TRUE(host.ok()) << SharedState().Launch_Path;
-    EXPECT_EQ(host.value(), p.c(dir + "/excel.exe")) << SharedState().Launch_Path;
+    EXPECT_EQ(host.value(), f.prefix.c(dir + "/excel.exe")) << SharedState().Launch_Path;
   }
 }
 
 TEST(Locator, LastMatchInTheListingWins) {
-  BarePrefix p;
-  p.File("apps/office97/excel.exe", "old");
-  p.File("apps/Office 2000/Excel.exe", "new");
-  RecordingRunner runner(p.drives(), true);
-  ExecContext exec{p.drives(), runner};
-  SharedState().Reset();
-  ASSERT_TRUE(Excel_Check(exec).ok());
+  BareFixture f;
+  f.prefix.File("apps/office97/excel.exe", "old");
+  f.prefix.File("apps/Office 2000/Excel.exe", "new");
+  ASSERT_TRUE(Excel_Check(f.exec).ok());
   EXPECT_EQ(SharedState().App_Found, 1);
   // "office97" sorts after "Office 2000" without regard to case.
   EXPECT_EQ(SharedState().Launch_Path, "C:\\apps\\office97\\excel.exe");
 }
 
 TEST(Locator, TheButtonsStartTheFoundViewerOnTheirReport) {
-  TempPrefix p;  // with the recording viewers on c:\viewers
-  RecordingRunner runner(p.drives(), true);
-  ExecContext exec{p.drives(), runner};
-  SharedState().Reset();
+  CoreFixture f;  // with the recording viewers on c:\viewers
   SharedState().Short_Program_Dir = "c:\\tabulo~1\\";
-  ASSERT_TRUE(kLotusButton.check(exec).ok());
+  ASSERT_TRUE(kLotusButton.check(f.exec).ok());
   ASSERT_EQ(SharedState().App_Found, 1);
   EXPECT_EQ(LaunchCommandLine(kLotusButton.report),
             "c:\\command.com /c C:\\viewers\\1-2-3.exe c:\\tabulo~1\\FILE_DAT.txt");

@@ -7,18 +7,12 @@
 #include <QUrl>
 #include <regex>
 
-#include "exec/exec_context.h"
-#include "exec/scratch_files.h"
-#include "report/inventory_run.h"
-#include "state/shared_state.h"
-#include "support/recording_view.h"
-#include "support/temp_prefix.h"
+#include "support/core_fixture.h"
 
 namespace tabulon {
 namespace {
 
-using testing::ReadFile;
-using testing::TempPrefix;
+using HtmlLinks = testing::CoreTest;
 
 std::vector<std::string> Attributes(const std::string& html, const std::string& name) {
   std::vector<std::string> values;
@@ -28,22 +22,17 @@ std::vector<std::string> Attributes(const std::string& html, const std::string& 
   return values;
 }
 
-TEST(HtmlLinks, EveryLinkOfAReportOpensItsPage) {
-  TempPrefix p;
-  p.Dir("Tabulon App");
+TEST_F(HtmlLinks, EveryLinkOfAReportOpensItsPage) {
+  prefix.Dir("Tabulon App");
   const std::vector<std::string> pages = {
       "site/top.htm",          "site/a b/page one.htm",    "site/#hash/x.htm",
       "site/100%/y.htm",       "site/what?/z.htm",         "site/\xc3\xa9t\xc3\xa9/w.htm",
       "site/tab\there.htm",    "site/Long Subfolder Name/deep/v.htm",
       "site/a&b/c \"q\".htm",  "site/Long Subfolder Name/deep/\xff raw.htm"};
-  for (const std::string& page : pages) p.File(page, "<p>");
-  testing::RecordingView view;
-  SharedState().Reset();
-  SharedState().Inventory_Dir = SharedState().Chosen_Path = "c:\\site\\";
-  testing::RecordingRunner runner(p.drives(), true);
-  ExecContext exec{p.drives(), runner};
-  ASSERT_TRUE(InventoryRun(exec, view, "c:\\Tabulon App").ok());
-  const std::string html = ReadFile(p.c("Tabulon App/FILE_DAT.html"));
+  for (const std::string& page : pages) prefix.File(page, "<p>");
+  const testing::InventoryOutcome run = Inventory("c:\\site\\");
+  ASSERT_TRUE(run.status.ok());
+  const std::string& html = run.html;
 
   std::vector<std::string> bases = Attributes(html, "href");
   ASSERT_FALSE(bases.empty());

@@ -9,47 +9,21 @@
 
 #include <cerrno>
 #include <fstream>
-#include <functional>
+#include <thread>
 
-#include "exec/exec_context.h"
-#include "exec/scratch_files.h"
 #include "exec/scratch_lock.h"
 #include "report/inventory_run.h"
 #include "state/shared_state.h"
-#include "support/recording_view.h"
-#include "support/temp_prefix.h"
+#include "support/core_fixture.h"
+#include "support/wait_for.h"
 
 namespace tabulon {
 namespace {
 
 using testing::FileExists;
+using testing::InventoryOutcome;
 using testing::ReadFile;
-using testing::RecordingRunner;
-using testing::RecordingView;
-using testing::TempPrefix;
-
-struct RunOutcome {
-  Status status;
-  RecordingView view;
-  std::vector<std::string> batches;
-  std::string text;
-};
-
-RunOutcome Inventory(const TempPrefix& p, const std::string& dir,
-              const std::string& program_dir = "c:\\Tabulon App",
-              std::function<void()> idle = nullptr) {
-  RunOutcome run;
-  SharedState().Reset();
-  SharedState().Inventory_Dir = dir;
-  SharedState().Chosen_Path = dir;
-  RecordingRunner runner(p.drives(), true);
-  if (idle) runner.set_idle(idle);
-  ExecContext exec{p.drives(), runner};
-  run.status = InventoryRun(exec, run.view, program_dir);
-  run.batches = runner.batches;
-  run.text = ReadFile(p.c("Tabulon App/FILE_DAT.txt"));
-  return run;
-}
+using InventoryTrust = testing::CoreTest;
 
 void Executable(const std::string& path, const std::string& marker) {
   std::string script = "#!/bin/sh\ntouch '" + marker + "'\n";
@@ -59,9 +33,8 @@ void Executable(const std::string& path, const std::string& marker) {
   close(fd);
 }
 
-TEST(InventoryTrust, HostileChosenDirectoriesListExactlyThemselvesOrFail) {
-  TempPrefix p;
-  p.Dir("Tabulon App");
+TEST_F(InventoryTrust, HostileChosenDirectoriesListExactlyThemselvesOrFail) {
+  prefix.Dir("Tabulon App");
   // Each case: the chosen directory (relative to drive C) holds "right.txt"; a
   // sibling that a careless conversion would reach holds "wrong.txt".
   struct Case {
@@ -90,18 +63,18 @@ TEST(InventoryTrust, HostileChosenDirectoriesListExactlyThemselvesOrFail) {
       {"", "", "c:\\a file.txt\\", "is not a directory"},
       {"", "", "c:tabulon app\\", "is not a full DOS path"},
   };
-  p.File("a file.txt", "x");
+  prefix.File("a file.txt", "x");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen + c.dos);
     std::string dos = c.dos;
     if (!c.chosen.empty()) {
-      p.File(c.chosen + "/right.txt");
-      if (!c.sibling.empty()) p.File(c.sibling + "/wrong.txt");
+      prefix.File(c.chosen + "/right.txt");
+      if (!c.sibling.empty()) prefix.File(c.sibling + "/wrong.txt");
       dos = "c:\\" + c.chosen + "\\";
       for (char& ch : dos)
         if (ch == '/') ch = '\\';
     }
-    RunOutcome run = Inventory(p, dos);
+    InventoryOutcome run = Inventory(dos);
     for (const std::string& batch : run.batches) {
       std::string line = batch.substr(0, batch.size() - 2);
       for (char ch : line) EXPECT_GE(static_cast<unsigned char>(ch), 32) << batch;
@@ -119,41 +92,38 @@ TEST(InventoryTrust, HostileChosenDirectoriesListExactlyThemselvesOrFail) {
   }
 }
 
-TEST(InventoryTrust, ALineFeedInAFolderNameNeverStartsAProgram) {
-  TempPrefix p;
-  p.Dir("Tabulon App");
+TEST_F(InventoryTrust, ALineFeedInAFolderNameNeverStartsAProgram) {
+  prefix.Dir("Tabulon App");
   // The batch line once split at the line feed, and its second half
   // "c:\x\p\*.* /s > ..." started the file named "*.*" below.
-  const std::string marker = p.root() + "/ran";
-  p.File("x/a\nc:/x/p/page.txt");
-  p.Dir("x/p");
-  Executable(p.c("x/p/*.*"), marker);
-  RunOutcome run = Inventory(p, "c:\\x\\a\nc:\\x\\p\\");
+  const std::string marker = prefix.root() + "/ran";
+  prefix.File("x/a\nc:/x/p/page.txt");
+  prefix.Dir("x/p");
+  Executable(prefix.c("x/p/*.*"), marker);
+  InventoryOutcome run = Inventory("c:\\x\\a\nc:\\x\\p\\");
   ASSERT_TRUE(run.status.ok()) << run.status.message();
   EXPECT_NE(run.text.find("\tpage.txt\t"), std::string::npos);
   EXPECT_EQ(run.batches.back(), "dir c:\\x\\a_c_~1\\x\\p\\*.* /s > c:\\tabulon0.dir\r\n");
-  usleep(100000);
+  std::this_thread::sleep_for(testing::kStrayProgramGrace);
   EXPECT_FALSE(FileExists(marker));
 }
 
-TEST(InventoryTrust, ReportsGoIntoTheProgramDirectoryNotItsCaseTwin) {
-  TempPrefix p;
-  p.Dir("Tabulon/Bin");
-  p.Dir("Tabulon/bin");
-  p.File("data/one.txt");
-  RunOutcome run = Inventory(p, "c:\\data\\", "c:\\Tabulon\\Bin");
+TEST_F(InventoryTrust, ReportsGoIntoTheProgramDirectoryNotItsCaseTwin) {
+  prefix.Dir("Tabulon/Bin");
+  prefix.Dir("Tabulon/bin");
+  prefix.File("data/one.txt");
+  InventoryOutcome run = Inventory("c:\\data\\", {.program_dir = "c:\\Tabulon\\Bin"});
   ASSERT_TRUE(run.status.ok()) << run.status.message();
-  EXPECT_TRUE(FileExists(p.c("Tabulon/Bin/FILE_DAT.txt")));
-  EXPECT_TRUE(FileExists(p.c("Tabulon/Bin/FILE_DAT.html")));
-  EXPECT_FALSE(FileExists(p.c("Tabulon/bin/FILE_DAT.txt")));
+  EXPECT_TRUE(FileExists(prefix.c("Tabulon/Bin/FILE_DAT.txt")));
+  EXPECT_TRUE(FileExists(prefix.c("Tabulon/Bin/FILE_DAT.html")));
+  EXPECT_FALSE(FileExists(prefix.c("Tabulon/bin/FILE_DAT.txt")));
   EXPECT_EQ(SharedState().Program_Dir, "c:\\tabulon\\bin\\");
   EXPECT_EQ(SharedState().Short_Program_Dir, "c:\\tabulon\\bin~1\\");
 }
 
-TEST(InventoryTrust, PathsTooLongForTheSystemFailWithAMessage) {
-  TempPrefix p;
-  p.Dir("Tabulon App");
-  int fd = open(p.c().c_str(), O_RDONLY | O_DIRECTORY);
+TEST_F(InventoryTrust, PathsTooLongForTheSystemFailWithAMessage) {
+  prefix.Dir("Tabulon App");
+  int fd = open(prefix.c().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
   std::string dos = "c:";
   const std::string name(200, 'n');
@@ -166,26 +136,25 @@ TEST(InventoryTrust, PathsTooLongForTheSystemFailWithAMessage) {
     dos += "\\" + name;
   }
   close(fd);
-  RunOutcome run = Inventory(p, dos + "\\");
+  InventoryOutcome run = Inventory(dos + "\\");
   EXPECT_FALSE(run.status.ok());
   EXPECT_NE(run.status.message().find("too long"), std::string::npos) << run.status.message();
 }
 
-TEST(InventoryTrust, FailedListingsAreFailuresAndUnreadableFoldersAWarning) {
-  TempPrefix p;
-  p.Dir("Tabulon App");
-  p.File("tree/a.txt");
-  p.File("tree/locked/b.txt");
-  p.File("tree/locked2/c.txt");
-  ASSERT_TRUE(Inventory(p, "c:\\tree\\").status.ok());
-  const std::string good = ReadFile(p.c("Tabulon App/FILE_DAT.txt"));
+TEST_F(InventoryTrust, FailedListingsAreFailuresAndUnreadableFoldersAWarning) {
+  prefix.Dir("Tabulon App");
+  prefix.File("tree/a.txt");
+  prefix.File("tree/locked/b.txt");
+  prefix.File("tree/locked2/c.txt");
+  ASSERT_TRUE(Inventory("c:\\tree\\").status.ok());
+  const std::string good = ReadFile(prefix.c("Tabulon App/FILE_DAT.txt"));
 
   if (geteuid() != 0) {  // root reads every folder
-    chmod(p.c("tree/locked").c_str(), 0);
-    chmod(p.c("tree/locked2").c_str(), 0);
-    RunOutcome run = Inventory(p, "c:\\tree\\");
-    chmod(p.c("tree/locked").c_str(), 0755);
-    chmod(p.c("tree/locked2").c_str(), 0755);
+    chmod(prefix.c("tree/locked").c_str(), 0);
+    chmod(prefix.c("tree/locked2").c_str(), 0);
+    InventoryOutcome run = Inventory("c:\\tree\\");
+    chmod(prefix.c("tree/locked").c_str(), 0755);
+    chmod(prefix.c("tree/locked2").c_str(), 0755);
     ASSERT_TRUE(run.status.ok()) << run.status.message();
     ASSERT_FALSE(run.view.events.empty());
     EXPECT_EQ(run.view.events.back(),
@@ -194,113 +163,109 @@ TEST(InventoryTrust, FailedListingsAreFailuresAndUnreadableFoldersAWarning) {
   }
 
   // An interpreter that fails or dies: the reason, and the earlier reports stay.
-  const std::string interpreter = p.root() + "/failing-interpreter";
+  const std::string interpreter = prefix.root() + "/failing-interpreter";
   std::ofstream(interpreter) << "#!/bin/sh\necho 'partial' > \"$TABULON_PREFIX/drive_c/tabulon0.dir\"\n"
                                 "printf '%s\\n' 'cannot write c:\\tabulon0.dir: No "
                                 "space left on device' >&2\nexit 1\n";
   chmod(interpreter.c_str(), 0755);
-  unlink(p.c("command.com").c_str());
-  ASSERT_EQ(symlink(interpreter.c_str(), p.c("command.com").c_str()), 0);
-  RunOutcome run = Inventory(p, "c:\\tree\\");
+  unlink(prefix.c("command.com").c_str());
+  ASSERT_EQ(symlink(interpreter.c_str(), prefix.c("command.com").c_str()), 0);
+  InventoryOutcome run = Inventory("c:\\tree\\");
   EXPECT_FALSE(run.status.ok());
   EXPECT_EQ(run.status.message(),
             "the directory listing failed: cannot write c:\\tabulon0.dir: No space left on device");
-  EXPECT_EQ(ReadFile(p.c("Tabulon App/FILE_DAT.txt")), good);
-  EXPECT_FALSE(FileExists(p.c("tabulon0.dir")));  // a partial listing is not kept
+  EXPECT_EQ(ReadFile(prefix.c("Tabulon App/FILE_DAT.txt")), good);
+  EXPECT_FALSE(FileExists(prefix.c("tabulon0.dir")));  // a partial listing is not kept
 
   // A complete listing but for seven folders that could not be read.
   std::ofstream(interpreter) << "#!/bin/sh\n'" << TABULON_TEST_BIN_DIR
                              << "/tabulon-interpreter' \"$@\" || exit $?\n"
                                 "for n in 1 2 3 4 5 6 7; do echo \"Access denied - C:/TREE/N$n\" >&2; "
                                 "done\nexit 2\n";
-  run = Inventory(p, "c:\\tree\\");
+  run = Inventory("c:\\tree\\");
   ASSERT_TRUE(run.status.ok()) << run.status.message();
   EXPECT_EQ(run.view.events.back(),
             "warning: The inventory is complete except for 7 folders that could not be read:"
             "\rC:/TREE/N1\rC:/TREE/N2\rC:/TREE/N3\rC:/TREE/N4\rC:/TREE/N5\rand 2 more.");
-  EXPECT_NE(ReadFile(p.c("Tabulon App/FILE_DAT.txt")).find("\ta.txt\t"), std::string::npos);
+  EXPECT_NE(ReadFile(prefix.c("Tabulon App/FILE_DAT.txt")).find("\ta.txt\t"), std::string::npos);
 
   std::ofstream(interpreter) << "#!/bin/sh\necho 'row' > \"$TABULON_PREFIX/drive_c/tabulon0.dir\"\n"
                                 "kill -SEGV $$\n";
-  run = Inventory(p, "c:\\tree\\");
+  run = Inventory("c:\\tree\\");
   EXPECT_FALSE(run.status.ok());
   EXPECT_NE(run.status.message().find("signal 11"), std::string::npos) << run.status.message();
-  EXPECT_EQ(ReadFile(p.c("Tabulon App/FILE_DAT.txt")), good);
+  EXPECT_EQ(ReadFile(prefix.c("Tabulon App/FILE_DAT.txt")), good);
 }
 
-TEST(InventoryTrust, BothReportsStayTheEarlierOnesWhenOneCannotBeReplaced) {
-  TempPrefix p;
-  p.Dir("Tabulon App");
-  p.File("tree/a.txt");
-  ASSERT_TRUE(Inventory(p, "c:\\tree\\").status.ok());
-  const std::string good_text = ReadFile(p.c("Tabulon App/FILE_DAT.txt"));
-  p.File("tree/b.txt");
+TEST_F(InventoryTrust, BothReportsStayTheEarlierOnesWhenOneCannotBeReplaced) {
+  prefix.Dir("Tabulon App");
+  prefix.File("tree/a.txt");
+  ASSERT_TRUE(Inventory("c:\\tree\\").status.ok());
+  const std::string good_text = ReadFile(prefix.c("Tabulon App/FILE_DAT.txt"));
+  prefix.File("tree/b.txt");
   // FILE_DAT.html cannot be replaced: a directory holding a file stands there.
-  ASSERT_EQ(rename(p.c("Tabulon App/FILE_DAT.html").c_str(), p.c("old.html").c_str()), 0);
-  p.File("Tabulon App/FILE_DAT.html/keep");
-  RunOutcome run = Inventory(p, "c:\\tree\\");
+  ASSERT_EQ(rename(prefix.c("Tabulon App/FILE_DAT.html").c_str(), prefix.c("old.html").c_str()), 0);
+  prefix.File("Tabulon App/FILE_DAT.html/keep");
+  InventoryOutcome run = Inventory("c:\\tree\\");
   EXPECT_FALSE(run.status.ok());
   EXPECT_NE(run.status.message().find("FILE_DAT.html"), std::string::npos) << run.status.message();
-  EXPECT_EQ(ReadFile(p.c("Tabulon App/FILE_DAT.txt")), good_text);
-  EXPECT_FALSE(FileExists(p.c("Tabulon App/FILE_DAT.txt.partial")));
+  EXPECT_EQ(ReadFile(prefix.c("Tabulon App/FILE_DAT.txt")), good_text);
+  EXPECT_FALSE(FileExists(prefix.c("Tabulon App/FILE_DAT.txt.partial")));
 }
 
-TEST(InventoryTrust, ScratchAndReportFilesAreNeverWrittenThroughALink) {
-  TempPrefix p;
-  p.Dir("Tabulon App");
-  p.File("tree/a.txt");
-  const std::string victim = p.root() + "/victim";
+TEST_F(InventoryTrust, ScratchAndReportFilesAreNeverWrittenThroughALink) {
+  prefix.Dir("Tabulon App");
+  prefix.File("tree/a.txt");
+  const std::string victim = prefix.root() + "/victim";
   std::ofstream(victim) << "precious";
   for (const char* name : {"tabulon_.bat", "tabulon0.dir", "tabulon2.dir", "Tabulon App/FILE_DAT.txt",
                            "Tabulon App/FILE_DAT.html.partial"})
-    ASSERT_EQ(symlink(victim.c_str(), p.c(name).c_str()), 0) << name;
+    ASSERT_EQ(symlink(victim.c_str(), prefix.c(name).c_str()), 0) << name;
   // The program directory's conversion looks up "Tabulon App" through c:\tabulon2.dir.
-  RunOutcome run = Inventory(p, "c:\\tree\\");
+  InventoryOutcome run = Inventory("c:\\tree\\");
   ASSERT_TRUE(run.status.ok()) << run.status.message();
   EXPECT_EQ(ReadFile(victim), "precious");
-  EXPECT_NE(ReadFile(p.c("Tabulon App/FILE_DAT.txt")).find("a.txt"), std::string::npos);
+  EXPECT_NE(ReadFile(prefix.c("Tabulon App/FILE_DAT.txt")).find("a.txt"), std::string::npos);
 }
 
-TEST(InventoryTrust, ASecondRunWaitsForTheFirstToReleaseTheLock) {
-  TempPrefix p;
-  p.Dir("Tabulon App");
-  p.File("tree/a.txt");
+TEST_F(InventoryTrust, ASecondRunWaitsForTheFirstToReleaseTheLock) {
+  prefix.Dir("Tabulon App");
+  prefix.File("tree/a.txt");
   // Another copy of the program holds the lock: this run waits, painting.
-  const std::string lock_path = p.prefix() + "/" + kScratchLockName;
+  const std::string lock_path = prefix.prefix() + "/" + kScratchLockName;
   int other = open(lock_path.c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(other, 0);
   ASSERT_EQ(flock(other, LOCK_EX), 0);
   int idles = 0;
-  RunOutcome run = Inventory(p, "c:\\tree\\", "c:\\Tabulon App", [&] {
+  InventoryOutcome run = Inventory("c:\\tree\\", {.idle = [&] {
     if (++idles == 5) close(other);  // the other copy ends
-  });
+  }});
   ASSERT_TRUE(run.status.ok()) << run.status.message();
   EXPECT_GE(idles, 5);
   EXPECT_NE(run.text.find("\ta.txt\t"), std::string::npos);
 }
 
-TEST(InventoryTrust, TwoProcessesSharingAPrefixEachGetTheirOwnListing) {
-  TempPrefix p;
-  p.Dir("Tabulon App");
-  p.Dir("Other App");
+TEST_F(InventoryTrust, TwoProcessesSharingAPrefixEachGetTheirOwnListing) {
+  prefix.Dir("Tabulon App");
+  prefix.Dir("Other App");
   for (int i = 0; i < 300; ++i) {
-    p.File("first/f" + std::to_string(i) + ".txt");
-    p.File("second/s" + std::to_string(i) + ".txt");
+    prefix.File("first/f" + std::to_string(i) + ".txt");
+    prefix.File("second/s" + std::to_string(i) + ".txt");
   }
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     int ok = 0;
     for (int i = 0; i < 5; ++i) {
-      RunOutcome run = Inventory(p, "c:\\second\\", "c:\\Other App");
-      std::string text = ReadFile(p.c("Other App/FILE_DAT.txt"));
+      InventoryOutcome run = Inventory("c:\\second\\", {.program_dir = "c:\\Other App"});
+      std::string text = ReadFile(prefix.c("Other App/FILE_DAT.txt"));
       ok += run.status.ok() && text.find("\ts299.txt\t") != std::string::npos &&
             text.find("\tf1.txt\t") == std::string::npos;
     }
     _exit(ok == 5 ? 0 : 1);
   }
   for (int i = 0; i < 5; ++i) {
-    RunOutcome run = Inventory(p, "c:\\first\\");
+    InventoryOutcome run = Inventory("c:\\first\\");
     ASSERT_TRUE(run.status.ok()) << run.status.message();
     EXPECT_NE(run.text.find("\tf299.txt\t"), std::string::npos);
     EXPECT_EQ(run.text.find("\ts1.txt\t"), std::string::npos);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/prefix.h"
+#include "support/wait_for.h"
 
 namespace tabulon::testing {
 namespace {
@@ -60,11 +61,13 @@ TempPrefix::~TempPrefix() {
 }
 
 std::vector<std::string> TempPrefix::ViewerCalls(int expected) const {
-  for (int i = 0; i < 500; ++i) {
-    if (static_cast<int>(ReadLines(root_ + "/viewer.log").size()) >= expected) break;
-    usleep(10000);
-  }
-  return ReadLines(root_ + "/viewer.log");
+  const std::string log = root_ + "/viewer.log";
+  WaitFor([&] { return static_cast<int>(ReadLines(log).size()) >= expected; });
+  return ReadLines(log);
+}
+
+void TempPrefix::RemoveViewers() const {
+  for (const char* name : kViewerNames) unlink(c(std::string("viewers/") + name).c_str());
 }
 
 std::string TempPrefix::c(const std::string& rel) const {

@@ -12,8 +12,10 @@
 namespace tabulon::testing {
 
 // A drive prefix in a fresh temporary directory, removed again at the end.
-// Drive C is its drive_c/, drive Z is the temporary directory itself (so
-// tests never see the real root), and command.com is the built interpreter.
+// Drive C is its drive_c/; drives H and Z are both the temporary directory
+// itself (so tests never see the real home or root), and ToDos names it by
+// the first of them, h:\. command.com is the built interpreter, and the
+// viewers on drive C record their calls instead of opening anything.
 class TempPrefix {
  public:
   TempPrefix();
@@ -33,8 +35,11 @@ class TempPrefix {
   void Dir(const std::string& rel, time_t mtime = kFixedTime) const;
 
   // The calls the recording viewers on drive C received, one line each:
-  // "excel.exe /host/path/FILE_DAT.txt". Waits up to 5 s for `expected` lines.
+  // "excel.exe /host/path/FILE_DAT.txt". Waits up to kWaitDeadline for
+  // `expected` lines.
   std::vector<std::string> ViewerCalls(int expected) const;
+  // Takes the recording viewers off drive C, as on a machine without any.
+  void RemoveViewers() const;
 
   // 1996-11-30 10:30 UTC.
   static constexpr time_t kFixedTime = 849349800;
@@ -57,7 +62,15 @@ class RecordingRunner : public CommandRunner {
  public:
   RecordingRunner(const DriveMap& drives, bool forward) : drives_(drives), real_(drives), forward_(forward) {}
   void ExecCmd(const std::string& cmdline) override;
-  // Called while a forwarded command runs.
+  // Whether the following commands run for real or are only recorded.
+  void set_forward(bool forward) { forward_ = forward; }
+  // Forgets the commands and batches recorded so far.
+  void Clear() {
+    commands.clear();
+    batches.clear();
+  }
+  // Called while a forwarded command runs, and by Idle() (a run waiting for
+  // the lock of the scratch files).
   void set_idle(std::function<void()> idle) { real_.set_idle(std::move(idle)); }
   void Idle() override { real_.Idle(); }
   void set_waiting(std::function<void()> waiting) override { real_.set_waiting(std::move(waiting)); }

@@ -1,13 +1,16 @@
-#include <QComboBox>
-#include <QDir>
-#include <fstream>
-#include <functional>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTextEdit>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "support/wait_for.h"
 #include "ui/frm_about.h"
 #include "ui/frm_file_io.h"
 #include "ui/frm_file_sel.h"
@@ -40,7 +43,7 @@ TEST_F(DirectorySelection, FirstStartAtDriveRootAsksForADirectory) {
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "You must first select a directory!");
   EXPECT_EQ(boxes.boxes[0].caption, "Tabulon");
-  EXPECT_EQ(boxes.boxes[0].style, 0);
+  EXPECT_EQ(boxes.boxes[0].style, kStyleOk);
   EXPECT_TRUE(io->isVisible());
   EXPECT_EQ(SharedState().Inventory_Dir, "");
   // Opening any directory then lets OK go on.
@@ -133,7 +136,7 @@ TEST_F(DirectorySelection, DriveThatCannotBeOpenedFallsBack) {
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Drive error!");
   EXPECT_EQ(boxes.boxes[0].caption, "Error");
-  EXPECT_EQ(boxes.boxes[0].style, 48);
+  EXPECT_EQ(boxes.boxes[0].style, kStyleExclamation);
   EXPECT_EQ(drives->drive(), 'c');
   EXPECT_EQ(drives->currentIndex(), drives->findData(QVariant(QChar('c'))));
   EXPECT_EQ(Find<DirList>(io, "dirDirectory")->path(), "c:\\");
@@ -159,7 +162,7 @@ TEST_F(DirectorySelection, FailedInventoryTellsWhyAndComesBack) {
   Click(io, "cmdOK");
   Settle();
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].style, 48);
+  EXPECT_EQ(boxes.boxes[0].style, kStyleExclamation);
   EXPECT_NE(boxes.boxes[0].text.find("FILE_DAT.txt"), std::string::npos) << boxes.boxes[0].text;
   EXPECT_NE(boxes.boxes[0].text.find("Is a directory"), std::string::npos);
   EXPECT_EQ(windows->process(), nullptr);
@@ -200,7 +203,7 @@ TEST_F(DirectorySelection, AFolderNameWithALineFeedNeverBecomesACommand) {
   Settle();
   ASSERT_NE(windows->process(), nullptr) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
   EXPECT_EQ(runner.batches.back(), "dir c:\\x\\a_c_~1\\x\\p\\*.* /s > c:\\tabulon0.dir\r\n");
-  usleep(100000);
+  std::this_thread::sleep_for(kStrayProgramGrace);
   EXPECT_FALSE(FileExists(prefix.root() + "/ran"));
 }
 
@@ -255,7 +258,7 @@ TEST_F(DirectorySelection, AFolderThatCannotBeOpenedSaysWhyAndTheListStays) {
       EXPECT_EQ(boxes.boxes[0].text,
                 std::string("The folder c:\\odd\\") + c.name + " cannot be opened:\r" + c.reason);
       EXPECT_EQ(boxes.boxes[0].caption, "Tabulon");
-      EXPECT_EQ(boxes.boxes[0].style, 48);
+      EXPECT_EQ(boxes.boxes[0].style, kStyleExclamation);
       EXPECT_EQ(list->path(), "c:\\odd");
       EXPECT_EQ(Find<QLabel>(window, "lblDirName")->text(), "c:\\odd");
       EXPECT_EQ(SharedState().Chosen_Path, chosen);

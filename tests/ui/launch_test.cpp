@@ -1,14 +1,14 @@
 #include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QLineEdit>
 #include <fstream>
+#include <thread>
 
 #include "exec/scratch_files.h"
 #include "launch/launcher.h"
-#include "platform/prefix.h"
+#include "support/wait_for.h"
 #include "ui/frm_file_io.h"
 #include "ui/frm_file_sel.h"
 #include "ui/frm_notice.h"
@@ -33,10 +33,11 @@ class Launch : public UiTest {
     prefix.File(rel, "#!/bin/sh\necho \"$*\" >> \"" + prefix.root() + "/app.log\"\n");
     chmod(prefix.c(rel).c_str(), 0755);
   }
+  // The lines of app.log once it has `expected` of them, or after kWaitDeadline.
   std::vector<std::string> AppCalls(size_t expected) {
-    for (int i = 0; i < 500 && ReadLines(prefix.root() + "/app.log").size() < expected; ++i)
-      usleep(10000);
-    return ReadLines(prefix.root() + "/app.log");
+    const std::string log = prefix.root() + "/app.log";
+    WaitFor([&] { return ReadLines(log).size() >= expected; });
+    return ReadLines(log);
   }
   void ChooseApp(frmProcess* p, const std::string& dir, const std::string& file) {
     Click(p, "Command6");
@@ -86,7 +87,7 @@ TEST_F(Launch, ViewerButtonsFoundAndNotFound) {
     EXPECT_EQ(runner.commands.back(), "c:\\command.com /c C:\\viewers\\" + std::string(c.viewer) +
                                           " c:\\tabulo~1\\" + c.report);
   }
-  for (const char* name : kViewerNames) unlink(prefix.c(std::string("viewers/") + name).c_str());
+  prefix.RemoveViewers();
   for (const Case& c : cases) {
     Click(p, c.button);
     EXPECT_EQ(p->StatusText(), c.not_found);
@@ -149,7 +150,7 @@ TEST_F(Launch, CustomAppAfterNewIsStillTheProgramThatWasChosen) {
   EXPECT_EQ(runner.commands.back(),
             "c:\\command.com /c c:\\apps\\viewer.exe c:\\tabulo~1\\FILE_DAT.txt");
   EXPECT_EQ(AppCalls(1).size(), 1u);
-  usleep(100000);
+  std::this_thread::sleep_for(kStrayProgramGrace);
   EXPECT_FALSE(FileExists(prefix.root() + "/wrong"));
 }
 
@@ -195,10 +196,10 @@ TEST_F(Launch, BadCustomAppsStartNothingAndNothingIsWaitedFor) {
   ChooseApp(p, "c:\\apps", "forever.exe");
   Click(p, "Command7");
   std::string pid;
-  for (int i = 0; i < 500 && pid.empty(); ++i) {
+  WaitFor([&] {
     pid = ReadFile(prefix.root() + "/forever.pid");
-    if (pid.empty()) usleep(10000);
-  }
+    return !pid.empty();
+  });
   ASSERT_FALSE(pid.empty());
   kill(std::stoi(pid), SIGKILL);
   EXPECT_FALSE(ended);

@@ -121,7 +121,7 @@ TEST_F(TaskComplete, HelpBoxesShowTheirExactTexts) {
     ASSERT_EQ(boxes.boxes.size(), 1u) << c.action;
     EXPECT_EQ(boxes.boxes[0].text, c.box.text);
     EXPECT_EQ(boxes.boxes[0].caption, c.box.caption);
-    EXPECT_EQ(boxes.boxes[0].style, 0);
+    EXPECT_EQ(boxes.boxes[0].style, kStyleOk);
   }
   const std::string dir_help = DirectorySelectionHelp().text;
   EXPECT_NE(dir_help.find("display. \r\r[ FIRST TIME ? ]\r\rTry selecting"), std::string::npos);

@@ -10,9 +10,7 @@
 
 namespace tabulon::testing {
 
-UiTest::UiTest()
-    : runner(prefix.drives(), true), app{{prefix.drives(), runner}, boxes, "c:\\Tabulon App"} {
-  SharedState().Reset();
+UiTest::UiTest() : app{exec, boxes, "c:\\Tabulon App"} {
   prefix.Dir("Tabulon App");
   prefix.Dir("work");
   char buf[PATH_MAX];

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "state/shared_state.h"
-#include "support/temp_prefix.h"
+#include "support/core_fixture.h"
 #include "ui/app_context.h"
 #include "ui/message_boxes.h"
 #include "ui/windows.h"
@@ -32,10 +32,11 @@ class RecordingBoxes : public MessageBoxes {
   }
 };
 
-// A temporary prefix, the real interpreter behind a recording runner, a
-// message-box recorder and the program's windows, with the program living in
-// c:\Tabulon App. The working directory is drive C's "work" folder.
-class UiTest : public ::testing::Test {
+// The core fixture (a temporary prefix, the real interpreter behind a
+// recording runner, a fresh shared record), a message-box recorder and the
+// program's windows, with the program living in c:\Tabulon App. The working
+// directory is drive C's "work" folder.
+class UiTest : public CoreTest {
  protected:
   UiTest();
   ~UiTest() override;
@@ -54,8 +55,6 @@ class UiTest : public ::testing::Test {
   // Directory Selection with `dos_dir` opened, then OK.
   void InventoryOf(const std::string& dos_dir);
 
-  TempPrefix prefix;
-  RecordingRunner runner;
   RecordingBoxes boxes;
   AppContext app;
   std::unique_ptr<Windows> windows;

@@ -26,7 +26,7 @@ TEST(ViewerChoice, FindOnPathTakesTheFirstExecutable) {
   chmod(p.c("b/tool").c_str(), 0755);
   std::string path = p.c("a") + ":" + p.c("c") + ":" + p.c("b");
   EXPECT_EQ(FindOnPath("tool", path), p.c("b/tool"));
-  EXPECT_EQ(FindOnPath("missing", path), "");
+  EXPECT_FALSE(FindOnPath("missing", path).has_value());
 }
 
 }  // namespace
