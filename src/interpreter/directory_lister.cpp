@@ -14,6 +14,13 @@
 #include "platform/wildcard.h"
 
 namespace tabulon {
+namespace {
+
+// Entries from which a directory is read whole for a pattern (see
+// Lister::Read): below this count no number runs to seven digits.
+constexpr size_t kWholeDirectoryEntries = 999999;
+
+}  // namespace
 
 std::string EntryPath(const std::string& dir, std::string_view name) {
   std::string path = dir;
@@ -70,10 +77,36 @@ Lister::Lister(std::string_view pattern, bool recursive, FileWriter& out, ErrorL
       out_(out),
       log_(log),
       volume_(std::move(volume)),
-      pool_(StatPool::DefaultThreads()) {}
+      pool_(StatPool::DefaultThreads()) {
+  // A pattern that starts with a character standing for itself (no "*",
+  // "?" or "~", no blank or dot that short names leave out) matches only
+  // names, long or short, whose short names start with that character as
+  // short names write it; only those entries, and those numbered with them
+  // (a kept base starts with the same character), are needed.
+  const char first = pattern_.empty() ? '*' : pattern_[0];
+  if (!match_all_ && !recursive_ && first != '*' && first != '?' && first != '~' &&
+      first != ' ' && first != '.')
+    initial_ = ShortNameInitial(std::string_view(&first, 1));
+}
 
 Status Lister::Read(int fd, const std::string& header) {
-  return ReadNamesFd(fd, header, &names_, &types_);
+  if (initial_ == 0) return ReadNamesFd(fd, header, &names_, &types_);
+  names_.Clear();
+  types_.clear();
+  size_t seen = 0;
+  bool added = true;
+  Status s = VisitNamesFd(fd, header, [&](std::string_view name, unsigned char type) {
+    ++seen;
+    // An entry of unknown type is looked at whatever its name.
+    if (type != DT_UNKNOWN && ShortNameInitial(name) != initial_) return;
+    added = added && names_.Add(name);
+    types_.push_back(type);
+  });
+  if (!s.ok()) return s;
+  // Numbers of seven digits and more, whose base is cut to nothing, take
+  // a million entries; a directory that large is read whole.
+  if (!added || seen >= kWholeDirectoryEntries) return ReadNamesFd(fd, header, &names_, &types_);
+  return Status::Ok();
 }
 
 void Lister::NameShortNames() {

@@ -83,7 +83,9 @@ class Lister {
          std::string volume);
 
   // Reads the open directory `fd` (kept open, owned by the caller) into the
-  // lister; a failure when it cannot be read.
+  // lister; a failure when it cannot be read. For a pattern that starts with
+  // a character standing for itself, keeps only the entries that can match
+  // it or share a short-name numbering with one that can.
   Status Read(int fd, const std::string& header);
 
   // Lists the matching entries of the directory last read from `fd`, whose
@@ -142,6 +144,9 @@ class Lister {
   std::string pattern_;
   bool match_all_;
   bool recursive_;
+  // The first character of the short names of the entries a pattern can
+  // list, when only those entries need to be read; 0 when all do.
+  char initial_ = 0;
   FileWriter& out_;
   ErrorLog& log_;
   std::string volume_;

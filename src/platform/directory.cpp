@@ -65,9 +65,9 @@ Status ReadNamesFd(int dirfd, const std::string& shown_path, NameTable* names,
 }
 
 Status VisitNamesFd(int dirfd, const std::string& shown_path,
-                    const std::function<void(std::string_view name)>& visit) {
-  return ReadEach(dirfd, shown_path, [&](const char* name, unsigned char) {
-    visit(name);
+                    const std::function<void(std::string_view name, unsigned char type)>& visit) {
+  return ReadEach(dirfd, shown_path, [&](const char* name, unsigned char type) {
+    visit(name, type);
     return true;
   });
 }

@@ -32,12 +32,12 @@ Result<std::vector<DirectoryEntry>> ReadDirectoryFd(int dirfd, const std::string
 Status ReadNamesFd(int dirfd, const std::string& shown_path, NameTable* names,
                    std::vector<unsigned char>* types);
 
-// Calls visit(name) for each entry of the open directory `dirfd` except
-// "." and "..", without keeping the names: each view holds only during its
-// call. Reads on `dirfd` itself, from its start; it stays open and owned by
-// the caller.
+// Calls visit(name, d_type) for each entry of the open directory `dirfd`
+// except "." and "..", without keeping the names: each view holds only
+// during its call. Reads on `dirfd` itself, from its start; it stays open
+// and owned by the caller.
 Status VisitNamesFd(int dirfd, const std::string& shown_path,
-                    const std::function<void(std::string_view name)>& visit);
+                    const std::function<void(std::string_view name, unsigned char type)>& visit);
 
 // The same for the directory at host path `dir`.
 Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir, bool short_names = true);

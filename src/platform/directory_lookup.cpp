@@ -141,7 +141,7 @@ Result<std::string> Scan(int fd, const std::string& dir, std::string_view compon
   NameTable part;
   std::string first;
   bool exact = false, folded = false;
-  Status s = VisitNamesFd(fd, dir, [&](std::string_view name) {
+  Status s = VisitNamesFd(fd, dir, [&](std::string_view name, unsigned char) {
     if (name.size() == component.size() && EqualNoCase(name, component)) {
       if (name == component) {
         exact = true;

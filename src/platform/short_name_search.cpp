@@ -182,6 +182,8 @@ size_t FindShortName(const std::vector<std::string>& names, std::string_view sho
   return Find(names, short_name);
 }
 
+char ShortNameInitial(std::string_view name) { return FirstBaseChar(name); }
+
 bool NumberedNameCanMatch(std::string_view name, std::string_view pattern) {
   if (pattern == "*.*" || pattern == "*") return true;
   if (IsDots(name)) return false;

@@ -66,6 +66,12 @@ void ShortNamesFor(const NameTable& names, const std::vector<uint32_t>& wanted, 
 void WantedShortNames(const NameTable& names, const std::vector<uint32_t>& wanted,
                       ShortName* out);
 
+// The first character of the numbered short names `name` can be given with
+// up to six digits (with more, the base is cut to nothing): its first
+// character that is neither a blank nor a dot, as short names write it ("_"
+// for a name of blanks and dots alone).
+char ShortNameInitial(std::string_view name);
+
 // False only when no numbered short name ("BASE~N.EXT", any N) that `name`
 // could be given matches the DOS wildcard `pattern` ("*" any run, "?" one
 // character, A-Z without regard to case). An entry whose long name does not

@@ -11,22 +11,19 @@
 namespace tabulon {
 
 std::string FolderResolver::Find(Folder& folder, const std::string& component) {
-  // The first lookup in a folder shares what the program found or read
-  // before (the pinning of the inventory's own path); later ones keep the
-  // folder's names.
-  if (!folder.names && !folder.looked_up) {
-    folder.looked_up = true;
-    std::string found = FindComponent(folder.host, component);
-    folder.names = KeptLookup(folder.host);
-    return found;
-  }
   struct stat st;
   const std::string exact = folder.host + (folder.host == "/" ? "" : "/") + component;
   if (component.find('/') == std::string::npos && lstat(exact.c_str(), &st) == 0) return component;
   if (!folder.names) {
-    Result<std::shared_ptr<DirectoryLookup>> names = SharedLookup(folder.host);
-    if (!names.ok()) return std::string();
-    folder.names = names.value();
+    // The names the program read last (those of the inventory's own
+    // folder's parent, when its path was pinned) are used as they are; any
+    // other folder is read here, leaving those kept.
+    folder.names = KeptLookup(folder.host);
+    if (!folder.names) {
+      auto own = std::make_shared<DirectoryLookup>();
+      if (!own->Read(folder.host).ok()) return std::string();
+      folder.names = std::move(own);
+    }
   }
   const size_t i = folder.names->Find(component);
   return i == DirectoryLookup::kNone ? std::string() : std::string(folder.names->names()[i]);

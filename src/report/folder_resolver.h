@@ -16,9 +16,9 @@ class DriveMap;
 // which a listing names its folders (depth first): it keeps the chain of
 // folders of the last path, and reads each folder's names at most once while
 // that folder stays on the chain (a name found as it stands reads nothing,
-// and the first lookup in a folder shares what FindComponent found or read
-// last). Memory grows with the depth and the size of the folders on the
-// chain, not with the tree.
+// and a folder whose names the program holds from pinning its own paths is
+// not read again). Memory grows with the depth and the size of the folders
+// on the chain, not with the tree.
 class FolderResolver {
  public:
   explicit FolderResolver(const DriveMap& drives) : drives_(drives) {}
@@ -31,8 +31,7 @@ class FolderResolver {
   struct Folder {
     std::string component;  // as the DOS path gave it
     std::string host;
-    bool looked_up = false;                  // a component has been looked for in it
-    std::shared_ptr<DirectoryLookup> names;  // its names, once read
+    std::shared_ptr<DirectoryLookup> names;  // its names, once a lookup needs them
   };
   // The entry of `folder` that `component` names, or "".
   std::string Find(Folder& folder, const std::string& component);

@@ -56,13 +56,19 @@ int RunDirCommand(const TempPrefix& p, const std::string& command) {
 
 TEST(DirLookup, ListsExactlyTheEntriesWhoseLongOrShortNameMatches) {
   TempPrefix p;
-  const std::vector<std::string> names = CrowdedNames();
+  std::vector<std::string> names = CrowdedNames();
+  // Names whose short names start with "_": a character short names replace,
+  // and bytes past ASCII.
+  for (const char* n : {"+plus one.txt", "+plus two.txt", "_under score.txt",
+                        "\xc3\xa9t\xc3\xa9 2024.txt"})
+    names.push_back(n);
   for (const std::string& name : names) p.File("d/" + name);
   const std::vector<std::string> shorts = ShortNames(names);
   const char* const patterns[] = {"*.*",     "small?f*", "smallf*", "longna*", "LONGN~1?.*",
                                   "LONG~1??.TXT", "read*", "README~?.*", "progra*", "*~1",
                                   "?a*",     "_*",       "bash*",   "s_lect*", "abc*",
-                                  "ABC~?",   "*.tx?",    "x*",      "nothing*"};
+                                  "ABC~?",   "*.tx?",    "x*",      "nothing*", "+*",
+                                  "_plus*",  "_PLUSO~1.TXT", "\xc3\xa9*", "__T__2~1.*", "_u*"};
   for (const char* pattern : patterns) {
     std::vector<size_t> order;
     for (size_t i = 0; i < names.size(); ++i)
