@@ -75,7 +75,8 @@ TEST(Drives, HostToDos) {
   EXPECT_EQ(p.drives().ToDos(p.c("Program Files/Tools")).value(), "c:\\Program Files\\Tools");
   EXPECT_EQ(p.drives().ToDos(p.c()).value(), "c:\\");
   EXPECT_EQ(p.drives().ToDos(p.c("not yet there.txt")).value(), "c:\\not yet there.txt");
-  // Outside drive C the longest other root wins: here drive Z, the temporary root.
+  // Outside drive C the longest other root wins; here drives H and Z both are
+  // the temporary root, and of equal roots the first letter, h, wins.
   EXPECT_EQ(p.drives().ToDos(p.root()).value(), "h:\\");
 }
 
