@@ -10,6 +10,7 @@
 #include "interpreter/dir_command.h"
 #include "interpreter/exit_status.h"
 #include "platform/directory.h"
+#include "platform/text.h"
 #include "platform/text_file.h"
 #include "platform/wildcard.h"
 
@@ -34,7 +35,7 @@ void ErrorLog::Fail(int status, std::string_view line) {
   status_ = CombineExit(status_, status);
 }
 
-void ErrorLog::Say(std::string_view line) { err_ << PrintableName(line) << "\n"; }
+void ErrorLog::Say(std::string_view line) { err_ << ShowControlCharacters(line) << "\n"; }
 
 void ErrorLog::EntryUnreadable(const std::string& dir, std::string_view name, int error) {
   if (error == ENOENT) return;

@@ -40,7 +40,7 @@ int Interpreter::RunArguments(const std::vector<std::string>& args) {
 
 int Interpreter::RunCommand(std::string_view command) {
   if (HasControlCharacter(command)) {
-    err_ << "Invalid character in command line - " << PrintableName(command) << "\n";
+    err_ << "Invalid character in command line - " << ShowControlCharacters(command) << "\n";
     return kExitFailed;
   }
   std::vector<std::string> words = SplitWords(command);
@@ -58,12 +58,12 @@ int Interpreter::RunCommand(std::string_view command) {
 
 int Interpreter::RunBatchFile(std::string_view dos_path) {
   if (batch_depth_ >= kMaxBatchDepth) {
-    err_ << "Batch files nested too deeply: " << PrintableName(dos_path) << "\n";
+    err_ << "Batch files nested too deeply: " << ShowControlCharacters(dos_path) << "\n";
     return kExitFailed;
   }
   Result<std::string> text = ReadBatchFile(drives_, dos_path);
   if (!text.ok()) {
-    err_ << PrintableName(text.message()) << "\n";
+    err_ << ShowControlCharacters(text.message()) << "\n";
     return kExitFailed;
   }
   ++batch_depth_;
@@ -90,12 +90,12 @@ int Interpreter::Dir(const std::vector<std::string>& words) {
     } else if (EqualNoCase(w, "/s")) {
       recursive = true;
     } else if (w[0] == '/') {
-      err_ << "Invalid switch - " << PrintableName(w) << "\n";
+      err_ << "Invalid switch - " << ShowControlCharacters(w) << "\n";
       return kExitFailed;
     } else if (pattern.empty()) {
       pattern = w;
     } else {
-      err_ << "Too many parameters - " << PrintableName(w) << "\n";
+      err_ << "Too many parameters - " << ShowControlCharacters(w) << "\n";
       return kExitFailed;
     }
   }
@@ -109,7 +109,7 @@ int Interpreter::Dir(const std::vector<std::string>& words) {
   } else {
     Status s = out.CreateDos(drives_, target);
     if (!s.ok()) {
-      err_ << PrintableName(s.message()) << "\n";
+      err_ << ShowControlCharacters(s.message()) << "\n";
       return kExitFailed;
     }
   }
@@ -118,7 +118,7 @@ int Interpreter::Dir(const std::vector<std::string>& words) {
   int result = RunDir(drives_, pattern, options, out, err_);
   Status closed = out.Close();
   if (!closed.ok()) {
-    err_ << PrintableName(closed.message()) << "\n";
+    err_ << ShowControlCharacters(closed.message()) << "\n";
     result = kExitFailed;
   }
   return result;
@@ -133,19 +133,19 @@ int Interpreter::Del(const std::vector<std::string>& words) {
   struct stat st;
   const int found = host.ok() ? lstat(host.value().c_str(), &st) : -1;
   if (found != 0 && (!host.ok() || errno == ENOENT || errno == ENOTDIR)) {
-    err_ << "Could Not Find " << PrintableName(words[1]) << "\n";
+    err_ << "Could Not Find " << ShowControlCharacters(words[1]) << "\n";
     return kExitDone;
   }
   if (found != 0) {
-    err_ << PrintableName(ErrnoMessage("Cannot delete " + words[1])) << "\n";
+    err_ << ShowControlCharacters(ErrnoMessage("Cannot delete " + words[1])) << "\n";
     return kExitFailed;
   }
   if (S_ISDIR(st.st_mode)) {
-    err_ << "Access denied - " << PrintableName(words[1]) << "\n";
+    err_ << "Access denied - " << ShowControlCharacters(words[1]) << "\n";
     return kExitFailed;
   }
   if (unlink(host.value().c_str()) != 0) {
-    err_ << PrintableName(ErrnoMessage("Cannot delete " + words[1])) << "\n";
+    err_ << ShowControlCharacters(ErrnoMessage("Cannot delete " + words[1])) << "\n";
     return kExitFailed;
   }
   return kExitDone;
@@ -157,7 +157,7 @@ int Interpreter::Start(const std::vector<std::string>& words) {
   struct stat st;
   if (!program.ok() || stat(program.value().c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
       access(program.value().c_str(), X_OK) != 0) {
-    err_ << "Bad command or file name - " << PrintableName(words[0]) << "\n";
+    err_ << "Bad command or file name - " << ShowControlCharacters(words[0]) << "\n";
     return kExitFailed;
   }
   SpawnRequest request;
@@ -169,7 +169,7 @@ int Interpreter::Start(const std::vector<std::string>& words) {
   }
   Status s = SpawnDetached(request);
   if (!s.ok()) {
-    err_ << "Bad command or file name - " << PrintableName(words[0]) << "\n";
+    err_ << "Bad command or file name - " << ShowControlCharacters(words[0]) << "\n";
     return kExitFailed;
   }
   return kExitDone;

@@ -59,15 +59,6 @@ std::string SizeColumn(uint64_t size) {
   return std::string(at, 14);
 }
 
-std::string PrintableName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127) c = '?';
-  }
-  return out;
-}
-
 const char* RowFormatter::DateTime(time_t mtime) {
   const int64_t t = static_cast<int64_t>(mtime);
   const int64_t minute = t >= 0 ? t / 60 : -((-t + 59) / 60);

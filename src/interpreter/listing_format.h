@@ -48,8 +48,4 @@ std::string SizeColumn(uint64_t size);
 // "1,234,567": digits with "," every three.
 std::string GroupDigits(uint64_t value);
 
-// The long name with every control character (below 32, and 127) shown as
-// "?", so that a name never breaks a line or a column.
-std::string PrintableName(std::string_view name);
-
 }  // namespace tabulon

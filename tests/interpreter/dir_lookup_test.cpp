@@ -76,7 +76,7 @@ TEST(DirLookup, ListsExactlyTheEntriesWhoseLongOrShortNameMatches) {
     std::sort(order.begin(), order.end(),
               [&](size_t a, size_t b) { return LessNoCase(names[a], names[b]); });
     std::vector<std::string> expected;
-    for (size_t i : order) expected.push_back(shorts[i] + "|" + PrintableName(names[i]));
+    for (size_t i : order) expected.push_back(shorts[i] + "|" + ShowControlCharacters(names[i]));
     EXPECT_EQ(RunDirCommand(p, std::string("dir c:\\d\\") + pattern), 0) << pattern;
     std::vector<std::string> rows;
     Rows(p, &rows);

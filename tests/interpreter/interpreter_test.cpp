@@ -13,6 +13,7 @@
 
 #include "interpreter/batch_file.h"
 #include "interpreter/dir_command.h"
+#include "platform/text.h"
 #include "platform/wildcard.h"
 #include "interpreter/exit_status.h"
 #include "interpreter/listing_format.h"
@@ -128,7 +129,7 @@ TEST(Interpreter, HostileNamesKeepEveryRowOnItsLine) {
     if (line.size() > 44 && line[0] != '.') shown.push_back(line.substr(44));
   ASSERT_EQ(shown.size(), names.size());
   std::set<std::string> got(shown.begin(), shown.end());
-  for (const std::string& name : names) EXPECT_TRUE(got.count(PrintableName(name))) << name;
+  for (const std::string& name : names) EXPECT_TRUE(got.count(ShowControlCharacters(name))) << name;
   EXPECT_TRUE(got.count("tab?here"));
   EXPECT_TRUE(got.count("new?line"));
 }
@@ -349,7 +350,7 @@ TEST(Interpreter, SplitBatchLinesTable) {
       {"a\rb\n", {"a\rb"}},
       {"a\r", {"a\r"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SplitBatchLines(c.text), c.lines) << PrintableName(c.text);
+  for (const Case& c : cases) EXPECT_EQ(SplitBatchLines(c.text), c.lines) << ShowControlCharacters(c.text);
 }
 
 TEST(Interpreter, CombineExitTable) {
