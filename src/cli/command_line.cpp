@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <chrono>
+#include <optional>
 
 #include "exec/exec_cmd.h"
 #include "exec/exec_context.h"
@@ -53,14 +54,14 @@ Result<std::string> DosDirectory(const DriveMap& drives, const std::string& give
   if (IsDosPath(given)) {
     dos = given;
   } else {
-    std::string real = RealPath(given);
+    const std::optional<std::string> real = RealPath(given);
     // "z:" or "z:docs" is a DOS path without its backslash, unless such a
     // host file really exists.
     const bool drive_relative = given.size() >= 2 && given[1] == ':' && IsAsciiLetter(given[0]);
-    if (real.empty() && drive_relative)
+    if (!real && drive_relative)
       return Status::Fail(given + " is not a full DOS path (a drive letter, a colon and a "
                                   "backslash, such as z:\\home\\)");
-    Result<std::string> mapped = drives.ToDos(real.empty() ? given : real);
+    Result<std::string> mapped = drives.ToDos(real ? *real : given);
     if (!mapped.ok()) return mapped.status();
     dos = mapped.value();
   }

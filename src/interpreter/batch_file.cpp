@@ -14,14 +14,14 @@ Result<std::string> ReadBatchFile(const DriveMap& drives, std::string_view dos_p
   Result<std::string> host = drives.ToHost(dos_path);
   if (!host.ok()) return Status::Fail("Batch file missing - " + name + ": " + host.message());
   int fd = open(host.value().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Status::Fail(ErrnoMessage("Batch file missing - " + name));
+  if (fd < 0) return Status::Errno("Batch file missing - " + name);
   std::string text;
   char buffer[1 << 14];
   for (;;) {
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      Status failure = Status::Fail(ErrnoMessage("Cannot read batch file " + name));
+      Status failure = Status::Errno("Cannot read batch file " + name);
       close(fd);
       return failure;
     }

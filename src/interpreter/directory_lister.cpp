@@ -10,6 +10,7 @@
 #include "interpreter/dir_command.h"
 #include "interpreter/exit_status.h"
 #include "platform/directory.h"
+#include "platform/listing_layout.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "platform/wildcard.h"
@@ -294,7 +295,7 @@ void Lister::WriteHeader(const std::string& header) {
   }
   matched_any_ = true;
   out_.WriteLine("");
-  row_.assign(" Directory of ");
+  row_.assign(kDirectoryHeader);
   row_.append(header);
   out_.WriteLine(row_);
   out_.WriteLine("");
@@ -306,8 +307,9 @@ std::string Lister::SummaryLine(uint64_t files, uint64_t bytes) {
   std::string line = std::string(count.size() < 10 ? 10 - count.size() : 0, ' ') + count +
                      " file(s) " + std::string(size.size() < 14 ? 14 - size.size() : 0, ' ') +
                      size + " bytes";
-  if (line.size() > 44) line = count + " file(s) " + std::to_string(bytes) + " bytes";
-  if (line.size() > 44) line = count + " file(s)";
+  // Kept short enough that no reader takes it for a row.
+  if (line.size() > kLongNameAt) line = count + " file(s) " + std::to_string(bytes) + " bytes";
+  if (line.size() > kLongNameAt) line = count + " file(s)";
   return line;
 }
 

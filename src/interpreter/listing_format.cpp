@@ -23,12 +23,12 @@ char* GroupDigitsBefore(uint64_t value, char* end) {
   return end;
 }
 
-// Writes the 14 columns of the size into `at`.
+// Writes the kSizeWidth columns of the size into `at`.
 void SizeInto(uint64_t size, char* at) {
   char buf[32];
   char* end = buf + sizeof buf;
   char* start = GroupDigitsBefore(size, end);
-  if (end - start > 14) {
+  if (static_cast<size_t>(end - start) > kSizeWidth) {
     start = end;
     uint64_t v = size;
     do {
@@ -36,13 +36,13 @@ void SizeInto(uint64_t size, char* at) {
       v /= 10;
     } while (v);
   }
-  if (end - start > 14) {
-    std::memset(at, '9', 14);
+  if (static_cast<size_t>(end - start) > kSizeWidth) {
+    std::memset(at, '9', kSizeWidth);
     return;
   }
   const size_t len = static_cast<size_t>(end - start);
-  std::memset(at, ' ', 14 - len);
-  std::memcpy(at + 14 - len, start, len);
+  std::memset(at, ' ', kSizeWidth - len);
+  std::memcpy(at + kSizeWidth - len, start, len);
 }
 
 }  // namespace
@@ -54,9 +54,9 @@ std::string GroupDigits(uint64_t value) {
 }
 
 std::string SizeColumn(uint64_t size) {
-  char at[14];
+  char at[kSizeWidth];
   SizeInto(size, at);
-  return std::string(at, 14);
+  return std::string(at, kSizeWidth);
 }
 
 const char* RowFormatter::DateTime(time_t mtime) {
@@ -66,9 +66,9 @@ const char* RowFormatter::DateTime(time_t mtime) {
   if (slot.minute == minute) return slot.text;
   std::string date, time;
   ListingDateTime(mtime, &date, &time);
-  std::memcpy(slot.text, date.data(), 8);
-  slot.text[8] = ' ';
-  std::memcpy(slot.text + 9, time.data(), 6);
+  std::memcpy(slot.text, date.data(), kDateWidth);
+  slot.text[kDateWidth] = ' ';
+  std::memcpy(slot.text + (kTimeAt - kDateAt), time.data(), kTimeWidth);
   // A minute is the same text throughout only where the local time is a
   // whole number of minutes off UTC; elsewhere nothing is kept.
   struct tm tm;
@@ -85,17 +85,17 @@ void RowFormatter::Append(const ListedEntry& entry, std::string* out) {
     ext = base.substr(dot + 1);
     base = base.substr(0, dot);
   }
-  if (base.size() > 8) base = base.substr(0, 8);
-  if (ext.size() > 3) ext = ext.substr(0, 3);
-  char row[44];
+  if (base.size() > kNameWidth) base = base.substr(0, kNameWidth);
+  if (ext.size() > kExtWidth) ext = ext.substr(0, kExtWidth);
+  char row[kLongNameAt];
   std::memset(row, ' ', sizeof row);
-  base.copy(row, base.size());
-  ext.copy(row + 9, ext.size());
+  base.copy(row + kNameAt, base.size());
+  ext.copy(row + kExtAt, ext.size());
   if (entry.is_dir)
-    std::memcpy(row + 12, "   <DIR>      ", 14);
+    std::memcpy(row + kSizeAt, kDirSizeText.data(), kDirSizeText.size());
   else
-    SizeInto(entry.size, row + 12);
-  std::memcpy(row + 28, DateTime(entry.mtime), 15);
+    SizeInto(entry.size, row + kSizeAt);
+  std::memcpy(row + kDateAt, DateTime(entry.mtime), kDateTimeWidth);
   const size_t start = out->size();
   out->append(row, sizeof row);
   out->append(entry.long_name);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/listing_layout.h"
+
 namespace tabulon {
 
 // One entry as a listing row shows it.
@@ -30,10 +32,10 @@ class RowFormatter {
   void Append(const ListedEntry& entry, std::string* out);
 
  private:
-  // The 15 characters "mm-dd-yy hh:mmx" of one minute.
+  // The kDateTimeWidth characters "mm-dd-yy hh:mmx" of one minute.
   struct Minute {
     int64_t minute = INT64_MIN;  // mtime / 60, rounded down
-    char text[15];
+    char text[kDateTimeWidth];
   };
   const char* DateTime(time_t mtime);
 

@@ -11,8 +11,9 @@ namespace {
 // Below this many items a batch is not worth the helpers.
 constexpr size_t kSmallBatch = 8;
 // How long an idle helper keeps looking for the next batch before it
-// sleeps: directories come in quick succession during a walk.
-constexpr int kSpins = 2000;
+// sleeps: directories come in quick succession during a walk, but a longer
+// spin takes a core from the program, which writes the reports meanwhile.
+constexpr int kSpins = 200;
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)

@@ -10,6 +10,7 @@
 #include "listing/folding.h"
 #include "platform/directory_lookup.h"
 #include "platform/drives.h"
+#include "platform/listing_layout.h"
 #include "platform/short_names.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -56,10 +57,10 @@ void TakeShortName(ExecContext& exec, Component* c) {
   for (long n = 0; n < kMaxLookupLines && !listing.AtEnd(); ++n) {
     if (!listing.Next(&st.Listing_Line)) break;
     const std::string& line = st.Listing_Line;
-    if (line.size() < 46 || line.size() < 44 + c->given.size()) continue;
-    if (Normal(line.substr(44)) != wanted) continue;
-    std::string short_name = Convert(line.substr(0, 8));
-    std::string ext = Convert(line.substr(9, 3));
+    if (line.size() < 46 || line.size() < kLongNameAt + c->given.size()) continue;
+    if (Normal(line.substr(kLongNameAt)) != wanted) continue;
+    std::string short_name = Convert(line.substr(kNameAt, kNameWidth));
+    std::string ext = Convert(line.substr(kExtAt, kExtWidth));
     if (!ext.empty()) short_name += "." + ext;
     c->working = short_name;
     return;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "platform/directory_lookup.h"
@@ -57,9 +58,10 @@ Result<std::string> ExactShortPath(const DriveMap& drives, const std::string& co
   Result<std::string> root = drives.Root(letter);
   if (!root.ok()) return root.status();
   struct stat target_st;
-  if (stat(host_target.c_str(), &target_st) != 0) return Status::Fail(ErrnoMessage(shown));
-  std::string real = RealPath(host_target);
-  if (real.empty()) return Status::Fail(ErrnoMessage(shown));
+  if (stat(host_target.c_str(), &target_st) != 0) return Status::Errno(shown);
+  const std::optional<std::string> resolved = RealPath(host_target);
+  if (!resolved) return Status::Errno(shown);
+  const std::string& real = *resolved;
   const std::string& base = root.value();
   std::string rel;
   if (real != base) {

@@ -96,7 +96,7 @@ Result<std::vector<DirectoryEntry>> ReadDirectoryFd(int dirfd, const std::string
 
 Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir, bool short_names) {
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Status::Fail(ErrnoMessage(dir));
+  if (fd < 0) return Status::Errno(dir);
   Result<std::vector<DirectoryEntry>> r = ReadDirectoryFd(fd, dir, short_names);
   close(fd);
   return r;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <optional>
 
 #include "platform/drives.h"
 
@@ -12,8 +13,9 @@ namespace tabulon {
 Result<std::string> Canonical(const DriveMap& drives, char letter, const std::string& host) {
   Result<std::string> root = drives.Root(letter);
   if (!root.ok()) return root.status();
-  std::string real = RealPath(host);
-  if (real.empty()) return Status::Errno(host);
+  const std::optional<std::string> resolved = RealPath(host);
+  if (!resolved) return Status::Errno(host);
+  const std::string& real = *resolved;
   if (real == root.value()) return std::string(1, letter) + ":\\";
   const std::string base = root.value() == "/" ? "" : root.value();
   if (real.compare(0, base.size() + 1, base + "/") != 0) return drives.ToDos(real);

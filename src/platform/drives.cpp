@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -30,15 +31,14 @@ std::string Join(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-std::string RealPath(const std::string& path) {
+std::optional<std::string> RealPath(const std::string& path) {
   std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
-  return real ? std::string(real.get()) : std::string();
+  if (!real) return std::nullopt;
+  return std::string(real.get());
 }
 
 bool IsDosPath(std::string_view text) {
-  return text.size() >= 3 &&
-         IsAsciiLetter(text[0]) &&
-         text[1] == ':' && text[2] == '\\';
+  return text.size() >= 3 && IsAsciiLetter(text[0]) && text[1] == ':' && text[2] == '\\';
 }
 
 DriveMap::DriveMap(std::string prefix) : prefix_(std::move(prefix)) {}
@@ -68,7 +68,7 @@ std::vector<char> DriveMap::Letters() const {
 }
 
 std::string DriveMap::Target(char letter) const {
-  std::string link = Join(prefix_, "dosdevices") + "/" + LowerAscii(std::string(1, letter)) + ":";
+  std::string link = Join(prefix_, "dosdevices") + "/" + LowerAsciiChar(letter) + ":";
   char buf[PATH_MAX];
   ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
   if (n < 0) return Exists(link) ? link : std::string();
@@ -81,17 +81,20 @@ Result<std::string> DriveMap::Root(char letter) const {
   std::string link = Join(prefix_, "dosdevices") + "/" + l + ":";
   if (!Exists(link)) return Status::Fail(std::string("drive ") + l + ": does not exist");
   int fd = open(link.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Status::Fail(ErrnoMessage(std::string("drive ") + l + ":"));
+  if (fd < 0) return Status::Errno(std::string("drive ") + l + ":");
   close(fd);
-  std::string real = RealPath(link);
-  if (real.empty()) return Status::Fail(ErrnoMessage(std::string("drive ") + l + ":"));
-  return real;
+  std::optional<std::string> real = RealPath(link);
+  if (!real) return Status::Errno(std::string("drive ") + l + ":");
+  return *std::move(real);
 }
 
-std::string FindComponent(const std::string& dir, std::string_view component) {
+std::optional<std::string> FindComponent(const std::string& dir, std::string_view component) {
+  if (component.empty()) return std::nullopt;
   std::string comp(component);
   if (comp.find('/') == std::string::npos && Exists(Join(dir, comp))) return comp;
-  return LookUpComponent(dir, comp);
+  std::string found = LookUpComponent(dir, comp);
+  if (found.empty()) return std::nullopt;
+  return found;
 }
 
 std::vector<std::string_view> DosComponents(std::string_view dos_path) {
@@ -125,34 +128,36 @@ Result<std::string> DriveMap::ToHost(std::string_view dos_path) const {
       if (last) return Status::Fail("invalid file name: " + std::string(dos_path));
       return Status::Fail("path not found: " + std::string(dos_path));
     }
-    std::string found = FindComponent(host, parts[i]);
-    if (found.empty()) {
-      if (!last) return Status::Fail("path not found: " + std::string(dos_path));
-      found = parts[i];
-    }
-    host = Join(host, found);
+    std::optional<std::string> found = FindComponent(host, parts[i]);
+    if (!found && !last) return Status::Fail("path not found: " + std::string(dos_path));
+    host = Join(host, found ? *found : std::string(parts[i]));
     if (host.size() >= PATH_MAX)
-      return Status::Fail("path too long: " + std::string(dos_path) +
-                          " (a host path holds at most " + std::to_string(PATH_MAX - 1) +
-                          " bytes)");
+      return Status::Fail("path too long",
+                          std::string(dos_path) + " (a host path holds at most " +
+                              std::to_string(PATH_MAX - 1) + " bytes)",
+                          ENAMETOOLONG);
   }
   return host;
 }
 
 Result<std::string> DriveMap::ToDos(const std::string& host_path) const {
-  std::string real = RealPath(host_path);
-  if (real.empty()) {
+  std::optional<std::string> resolved = RealPath(host_path);
+  if (!resolved) {
+    // A path not there yet goes by its directory.
     size_t slash = host_path.rfind('/');
-    if (slash == std::string::npos) return Status::Fail(ErrnoMessage(host_path));
-    std::string parent = RealPath(slash == 0 ? "/" : host_path.substr(0, slash));
-    if (parent.empty()) return Status::Fail(ErrnoMessage(host_path));
-    real = Join(parent, host_path.substr(slash + 1));
+    if (slash == std::string::npos) return Status::Errno(host_path);
+    std::optional<std::string> parent = RealPath(slash == 0 ? "/" : host_path.substr(0, slash));
+    if (!parent) return Status::Errno(host_path);
+    resolved = Join(*parent, host_path.substr(slash + 1));
   }
+  const std::string& real = *resolved;
   char best = 0;
   size_t best_len = 0;
   for (char letter : Letters()) {
-    std::string root = RealPath(Join(prefix_, "dosdevices") + "/" + letter + ":");
-    if (root.empty()) continue;
+    std::optional<std::string> resolved_root =
+        RealPath(Join(prefix_, "dosdevices") + "/" + letter + ":");
+    if (!resolved_root) continue;
+    const std::string& root = *resolved_root;
     bool inside = real == root || root == "/" ||
                   (real.compare(0, root.size(), root) == 0 && real[root.size()] == '/');
     if (inside && (best == 0 || root.size() > best_len)) {

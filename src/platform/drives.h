@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,8 +9,9 @@
 
 namespace tabulon {
 
-// The fully resolved form of a host path; empty when it cannot be resolved.
-std::string RealPath(const std::string& path);
+// The fully resolved form of a host path (realpath), or nullopt when it
+// cannot be resolved; errno then says why.
+std::optional<std::string> RealPath(const std::string& path);
 
 // True when `text` starts like a DOS path: a letter, a colon and a backslash.
 bool IsDosPath(std::string_view text);
@@ -43,7 +45,8 @@ class DriveMap {
   // order), else by its short name. "." and ".." work as
   // usual and never climb above the drive's root. A missing last component
   // is kept as given; a missing directory on the way is a failure, and so is
-  // a host path of PATH_MAX bytes or more ("path too long").
+  // a host path of PATH_MAX bytes or more ("path too long", with error()
+  // ENAMETOOLONG).
   Result<std::string> ToHost(std::string_view dos_path) const;
 
   // The DOS path of a host path: the drive whose fully resolved root is the
@@ -69,7 +72,8 @@ std::string DosTail(const std::string& root, const std::string& real);
 
 // Finds the entry of host directory `dir` that the DOS path component
 // `component` names, by the rules of DriveMap::ToHost. Returns its name as the
-// file system has it, or an empty string when nothing matches.
-std::string FindComponent(const std::string& dir, std::string_view component);
+// file system has it, or nullopt when no entry matches, `dir` cannot be read,
+// or `component` is empty.
+std::optional<std::string> FindComponent(const std::string& dir, std::string_view component);
 
 }  // namespace tabulon

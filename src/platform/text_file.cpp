@@ -92,18 +92,21 @@ bool LineReader::AtEnd() {
   return !Fill();
 }
 
+bool LineReader::TakeWholeLine(std::string* line) {
+  const char* start = buffer_.data() + pos_;
+  size_t avail = buffer_.size() - pos_;
+  const void* nl = avail ? memchr(start, '\n', avail) : nullptr;
+  if (!nl) return false;
+  size_t len = static_cast<const char*>(nl) - start;
+  line->assign(start, len);
+  pos_ += len + 1;
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return true;
+}
+
 bool LineReader::Next(std::string* line) {
   for (;;) {
-    const char* start = buffer_.data() + pos_;
-    size_t avail = buffer_.size() - pos_;
-    const void* nl = avail ? memchr(start, '\n', avail) : nullptr;
-    if (nl) {
-      size_t len = static_cast<const char*>(nl) - start;
-      line->assign(start, len);
-      pos_ += len + 1;
-      if (!line->empty() && line->back() == '\r') line->pop_back();
-      return true;
-    }
+    if (TakeWholeLine(line)) return true;
     if (!Fill()) {
       if (pos_ >= buffer_.size()) return false;
       line->assign(buffer_.data() + pos_, buffer_.size() - pos_);
@@ -112,6 +115,23 @@ bool LineReader::Next(std::string* line) {
       return true;
     }
   }
+}
+
+bool LineReader::NextWritten(std::string* line) {
+  for (;;) {
+    if (TakeWholeLine(line)) return true;
+    if (!Fill()) {
+      if (status_.ok()) eof_ = false;  // the writer may add more
+      return false;
+    }
+  }
+}
+
+bool LineReader::IsFileAt(const std::string& host_path) const {
+  struct stat open_st, path_st;
+  if (fd_ < 0 || fstat(fd_, &open_st) != 0 || stat(host_path.c_str(), &path_st) != 0)
+    return false;
+  return open_st.st_dev == path_st.st_dev && open_st.st_ino == path_st.st_ino;
 }
 
 FileWriter::~FileWriter() { Close(); }

@@ -27,12 +27,24 @@ class LineReader {
   bool AtEnd();
   // Reads the next line into *line; false at the end or on a read error.
   bool Next(std::string* line);
+  // For a file that another process is still writing: reads the next line
+  // only once its line end is written. False when no whole line is there yet
+  // (the part read is kept, and a later call goes on from there once more is
+  // written) or on a read error. Next() reads the rest, a final line without
+  // a line end included, once the writer has ended.
+  bool NextWritten(std::string* line);
+  // True when the open file is still the one at `host_path` (not removed or
+  // replaced since it was opened).
+  bool IsFileAt(const std::string& host_path) const;
+  bool is_open() const { return fd_ >= 0; }
   // The first read failure, if any.
   const Status& status() const { return status_; }
   void Close();
 
  private:
   bool Fill();
+  // Takes a line whose end is in the buffer; false when there is none.
+  bool TakeWholeLine(std::string* line);
   int fd_ = -1;
   std::string name_;
   std::string buffer_;

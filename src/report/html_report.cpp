@@ -118,8 +118,8 @@ std::string HtmlReport::RealName(const std::string& host) {
   std::string ext = st.Row_Ext;
   while (!ext.empty() && ext.back() == ' ') ext.pop_back();
   if (!ext.empty()) short_name += "." + ext;
-  std::string name = FindComponent(host, short_name);
-  return name.empty() ? st.Row_Long_Name : name;
+  std::optional<std::string> name = FindComponent(host, short_name);
+  return name ? *name : st.Row_Long_Name;
 }
 
 std::string HtmlReport::LinkTarget() {

@@ -17,16 +17,10 @@
 #include "listing/compressor.h"
 #include "listing/exact_short_path.h"
 #include "listing/folding.h"
-#include "listing/parser.h"
 #include "platform/drives.h"
 #include "platform/text.h"
-#include "platform/text_file.h"
-#include "report/html_report.h"
 #include "report/inventory_view.h"
-#include "report/listing_progress.h"
-#include "report/renderings.h"
-#include "report/report_pair.h"
-#include "report/text_report.h"
+#include "report/report_writer.h"
 #include "state/shared_state.h"
 
 namespace tabulon {
@@ -34,6 +28,9 @@ namespace {
 
 constexpr int kWarningNames = 5;
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
+// How long one look at the growing listing may parse before the window gets
+// its turn again.
+constexpr auto kFollowBudget = std::chrono::milliseconds(50);
 constexpr const char* kAccessDenied = "Access denied - ";
 
 // The lines of a text, without empty ones.
@@ -60,7 +57,7 @@ Result<std::string> ReadableDirectory(const DriveMap& drives, const std::string&
     return Status::Fail(named +
                         " is not a full DOS path (a drive letter, a colon and a backslash)");
   Result<std::string> host = drives.ToHost(dos);
-  if (!host.ok() && host.message().find("too long") != std::string::npos)
+  if (!host.ok() && host.status().error() == ENAMETOOLONG)
     return Status::Fail(named + " is too long a path for the system (" + host.message() + ")");
   if (!host.ok()) return Status::Fail(named + " does not exist");
   struct stat st;
@@ -157,15 +154,19 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
 
   view.SetDirectoryBoxes("DIR: " + st.Chosen_Path + st.App_File_Name);
 
+  // The reports are written while the interpreter writes the listing.
   DiscardListing(exec.drives, Inventory_Listing);
-  Result<std::string> listing_host = exec.drives.ToHost(Inventory_Listing);
-  ListingProgress progress(listing_host.ok() ? listing_host.value() : std::string());
+  ReportWriter reports(exec.drives);
+  s = reports.Begin(program_host.value(), program_dos, Inventory_Listing, st.Inventory_Dir,
+                    long_inventory_dir, conversion_result);
+  if (!s.ok()) return s;
   auto last_shown = std::chrono::steady_clock::now();
   exec.runner.set_waiting([&] {
+    reports.Follow(kFollowBudget);
     auto now = std::chrono::steady_clock::now();
     if (now - last_shown < kProgressInterval) return;
     last_shown = now;
-    view.ShowProgress(progress.Update());
+    view.ShowProgress(reports.rows());
   });
   s = RunBatch(exec, {"dir " + st.Inventory_Dir + "*.* /s > " + Inventory_Listing});
   exec.runner.set_waiting(nullptr);
@@ -177,41 +178,11 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
     DiscardListing(exec.drives, Inventory_Listing);
     return s;
   }
-  for (long before = -1; before != progress.rows();) {
-    before = progress.rows();
-    progress.Update();
-  }
-  view.ShowProgress(progress.rows());
   view.PhaseDone("listing");
-
-  long row_index = 1;
-  LineReader listing;
-  s = listing.OpenDos(exec.drives, Inventory_Listing);
-  if (!s.ok()) return Status::Fail(s.message() + " (the directory listing was not made)");
-  ReportPair reports;
-  s = reports.Create(program_host.value(), program_dos, Text_Report_Name, Html_Report_Name);
+  s = reports.Finish();
   if (!s.ok()) return s;
-
-  HtmlReport html_report(exec.drives);
-  html_report.WriteHead(reports.html(), st.Inventory_Dir, long_inventory_dir, conversion_result);
-  WriteTextHeader(reports.text());
+  view.ShowProgress(reports.rows());
   view.HideNotice();
-
-  while (listing.Next(&st.Listing_Line)) {
-    st.Row_Name = No_Row_Sentinel;
-    Parser();
-    if (st.Row_Name != No_Row_Sentinel) {
-      const std::string index_text = Index_Text(row_index);
-      WriteTextRow(reports.text(), index_text);
-      html_report.WriteRow(reports.html(), index_text);
-      ++row_index;
-      if (!reports.text().status().ok() || !reports.html().status().ok()) break;
-    }
-  }
-  if (!listing.status().ok()) return listing.status();
-  html_report.WriteFooter(reports.html());
-  s = reports.Commit();
-  if (!s.ok()) return s;
   view.PhaseDone("reports");
   view.SetStatus(kSpreadsheetStatus);
   if (!warning.empty()) view.Warn(warning);

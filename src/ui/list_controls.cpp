@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/directory.h"
 #include "platform/dos_dirs.h"
@@ -216,8 +217,8 @@ void DirList::Fill(const std::string& host) {
     std::string name = path_.substr(pos, end - pos);
     so_far = WithTrailingBackslash(so_far) + name;
     // A component may be a short name (for a name holding a backslash).
-    std::string real_name = FindComponent(host_so_far, name);
-    host_so_far += (host_so_far == "/" ? "" : "/") + (real_name.empty() ? name : real_name);
+    const std::optional<std::string> real_name = FindComponent(host_so_far, name);
+    host_so_far += (host_so_far == "/" ? "" : "/") + real_name.value_or(name);
     current = add(name, so_far, host_so_far, level++, true);
     pos = end + 1;
   }

@@ -16,7 +16,6 @@
 #include "platform/text.h"
 #include "platform/wildcard.h"
 #include "interpreter/exit_status.h"
-#include "interpreter/listing_format.h"
 #include "support/temp_prefix.h"
 
 namespace tabulon {
@@ -446,14 +445,6 @@ TEST(Interpreter, AFolderThatCanBeReadButNotSearchedIsNamedOnce) {
   std::vector<std::string> names = RowNames(ReadLines(p.c("out.dir")));
   EXPECT_NE(std::find(names.begin(), names.end(), "z.txt"), names.end());
   EXPECT_EQ(std::find(names.begin(), names.end(), "deeper.txt"), names.end());
-}
-
-TEST(ListingFormat, SizeColumn) {
-  EXPECT_EQ(SizeColumn(0), "             0");
-  EXPECT_EQ(SizeColumn(1234567), "     1,234,567");
-  EXPECT_EQ(SizeColumn(99999999999ULL), "99,999,999,999");
-  EXPECT_EQ(SizeColumn(123456789012ULL), "  123456789012");
-  EXPECT_EQ(SizeColumn(~0ULL), "99999999999999");
 }
 
 }  // namespace

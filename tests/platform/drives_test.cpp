@@ -1,8 +1,12 @@
 #include "platform/drives.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <optional>
 
 #include "platform/prefix.h"
 #include "support/temp_prefix.h"
@@ -56,6 +60,12 @@ TEST(Drives, DosToHostTable) {
                           "c:\\olddocs1\\c.txt"}) {
     EXPECT_FALSE(p.drives().ToHost(bad).ok()) << bad;
   }
+  // A host path too long to open says so by its error number.
+  const std::string too_long = "c:\\" + std::string(PATH_MAX, 'x');
+  Result<std::string> host = p.drives().ToHost(too_long);
+  ASSERT_FALSE(host.ok());
+  EXPECT_EQ(host.status().error(), ENAMETOOLONG) << host.message();
+  EXPECT_EQ(host.message().rfind("path too long: " + too_long + " (", 0), 0u) << host.message();
 }
 
 TEST(Drives, ExactNameBeatsCaseInsensitiveMatch) {
@@ -67,6 +77,22 @@ TEST(Drives, ExactNameBeatsCaseInsensitiveMatch) {
   // Case twins are both numbered, in byte order.
   EXPECT_EQ(p.drives().ToHost("c:\\README~1.TXT").value(), p.c("README.TXT"));
   EXPECT_EQ(p.drives().ToHost("c:\\readme~2.txt").value(), p.c("readme.txt"));
+}
+
+TEST(Drives, FindComponentNamesOneEntryOrNone) {
+  TempPrefix p;
+  p.File("Read Me.txt");
+  struct Case {
+    const char* component;
+    std::optional<std::string> found;
+  };
+  const Case cases[] = {
+      {"Read Me.txt", "Read Me.txt"},  {"READ ME.TXT", "Read Me.txt"},
+      {"readme~1.txt", "Read Me.txt"}, {"readme~2.txt", std::nullopt},
+      {"missing.txt", std::nullopt},   {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindComponent(p.c(), c.component), c.found) << c.component;
+  EXPECT_EQ(FindComponent(p.c("no such folder"), "x"), std::nullopt);
 }
 
 TEST(Drives, HostToDos) {

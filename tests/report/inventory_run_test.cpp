@@ -1,9 +1,11 @@
 #include "report/inventory_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "report/html_report.h"
 #include "state/shared_state.h"
@@ -12,6 +14,7 @@
 namespace tabulon {
 namespace {
 
+using testing::FileExists;
 using testing::InventoryOutcome;
 using testing::ReadFile;
 using testing::ReadLines;
@@ -137,6 +140,56 @@ TEST_F(InventoryRun, ProgressEndsAtTheNumberOfEntries) {
   ASSERT_FALSE(run.view.progress.empty());
   EXPECT_EQ(run.view.progress.back(), 20 * 100 + 20);
   EXPECT_TRUE(std::is_sorted(run.view.progress.begin(), run.view.progress.end()));
+}
+
+// An interpreter that writes the listing in two parts with a pause between
+// them, as a slow walk does: the real interpreter lists into c:\full.dir,
+// then the listing gets the first half of it (cut inside a line), and after
+// the pause either the rest or, when `replace`, a new file in its place.
+// Other commands (the path lookups) go to the real interpreter.
+void SlowInterpreter(const TempPrefix& p, bool replace) {
+  const std::string script = p.root() + "/slow-interpreter";
+  std::ofstream(script)
+      << "#!/bin/sh\nc=\"$TABULON_PREFIX/drive_c\"\ni='" << TABULON_TEST_BIN_DIR
+      << "/tabulon-interpreter'\n"
+         "grep -q 'tabulon0[.]dir' \"$c/tabulon_.bat\" || exec \"$i\" \"$@\"\n"
+         "sed -i 's/tabulon0[.]dir/full.dir/' \"$c/tabulon_.bat\"\n"
+         "\"$i\" \"$@\" || exit $?\n"
+      << "size=$(wc -c < \"$c/full.dir\")\nhead -c $((size / 2)) \"$c/full.dir\" > \"$c/tabulon0.dir\"\n"
+         "sleep 0.7\n"
+      << (replace ? "rm \"$c/tabulon0.dir\"\ncat \"$c/full.dir\" > \"$c/tabulon0.dir\"\n"
+                  : "tail -c +$((size / 2 + 1)) \"$c/full.dir\" >> \"$c/tabulon0.dir\"\n")
+      << "rm \"$c/full.dir\"\n";
+  chmod(script.c_str(), 0755);
+  unlink(p.c("command.com").c_str());
+  ASSERT_EQ(symlink(script.c_str(), p.c("command.com").c_str()), 0);
+}
+
+TEST_F(InventoryRun, RowsAreWrittenWhileTheListingGrows) {
+  SmallTree(prefix);
+  InventoryOutcome whole = Inventory("c:\\Inventory Data\\");
+  ASSERT_TRUE(whole.status.ok()) << whole.status.message();
+
+  // The same reports, though rows were written before the listing ended.
+  SlowInterpreter(prefix, false);
+  InventoryOutcome slow = Inventory("c:\\Inventory Data\\");
+  ASSERT_TRUE(slow.status.ok()) << slow.status.message();
+  EXPECT_EQ(slow.text, whole.text);
+  EXPECT_EQ(slow.html, whole.html);
+  EXPECT_EQ(slow.view.events, whole.view.events);
+  ASSERT_FALSE(slow.view.progress.empty());
+  EXPECT_GT(slow.view.progress.front(), 0) << "no row before the listing ended";
+  EXPECT_LT(slow.view.progress.front(), 5);
+  EXPECT_EQ(slow.view.progress.back(), 5);
+
+  // A listing replaced while it was read is a failure, not a mix of two.
+  SlowInterpreter(prefix, true);
+  InventoryOutcome replaced = Inventory("c:\\Inventory Data\\");
+  EXPECT_FALSE(replaced.status.ok());
+  EXPECT_EQ(replaced.status.message(),
+            "the directory listing c:\\tabulon0.dir was removed or replaced while it was read");
+  EXPECT_EQ(ReadFile(prefix.c("Tabulon App/FILE_DAT.html")), whole.html);
+  EXPECT_FALSE(FileExists(prefix.c("Tabulon App/FILE_DAT.html.partial")));
 }
 
 }  // namespace

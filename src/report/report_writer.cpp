@@ -1,0 +1,67 @@
+#include "report/report_writer.h"
+
+#include "listing/parser.h"
+#include "platform/drives.h"
+#include "report/inventory_run.h"
+#include "report/renderings.h"
+#include "report/text_report.h"
+#include "state/shared_state.h"
+
+namespace tabulon {
+namespace {
+
+// Lines parsed between two looks at the clock.
+constexpr int kLinesPerClockCheck = 1024;
+
+}  // namespace
+
+Status ReportWriter::Begin(const std::string& program_host, const std::string& program_dos,
+                           const std::string& listing_dos, const std::string& inventory_dir,
+                           const std::string& long_inventory_dir,
+                           const std::string& conversion_result) {
+  listing_dos_ = listing_dos;
+  Status s = reports_.Create(program_host, program_dos, Text_Report_Name, Html_Report_Name);
+  if (!s.ok()) return s;
+  html_.WriteHead(reports_.html(), inventory_dir, long_inventory_dir, conversion_result);
+  WriteTextHeader(reports_.text());
+  return Status::Ok();
+}
+
+void ReportWriter::Line() {
+  Shared_State& st = SharedState();
+  st.Row_Name = No_Row_Sentinel;
+  Parser();
+  if (st.Row_Name == No_Row_Sentinel) return;
+  const std::string index_text = Index_Text(row_index_);
+  WriteTextRow(reports_.text(), index_text);
+  html_.WriteRow(reports_.html(), index_text);
+  ++row_index_;
+}
+
+void ReportWriter::Follow(std::chrono::milliseconds budget) {
+  if (!listing_.is_open() && !listing_.OpenDos(drives_, listing_dos_).ok()) return;
+  const auto until = std::chrono::steady_clock::now() + budget;
+  Shared_State& st = SharedState();
+  for (int n = 1; writing() && listing_.NextWritten(&st.Listing_Line); ++n) {
+    Line();
+    if (n % kLinesPerClockCheck == 0 && std::chrono::steady_clock::now() >= until) return;
+  }
+}
+
+Status ReportWriter::Finish() {
+  if (!listing_.is_open()) {
+    Status s = listing_.OpenDos(drives_, listing_dos_);
+    if (!s.ok()) return Status::Fail(s.message() + " (the directory listing was not made)");
+  }
+  Result<std::string> host = drives_.ToHost(listing_dos_);
+  if (!host.ok() || !listing_.IsFileAt(host.value()))
+    return Status::Fail("the directory listing " + listing_dos_ +
+                        " was removed or replaced while it was read");
+  Shared_State& st = SharedState();
+  while (writing() && listing_.Next(&st.Listing_Line)) Line();
+  if (!listing_.status().ok()) return listing_.status();
+  html_.WriteFooter(reports_.html());
+  return reports_.Commit();
+}
+
+}  // namespace tabulon

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/status.h"
+#include "platform/text_file.h"
+#include "report/html_report.h"
+#include "report/report_pair.h"
+
+namespace tabulon {
+
+class DriveMap;
+
+// Writes the two reports from the inventory listing, line by line, while the
+// interpreter is still writing the listing: each Follow() parses the lines
+// written since the last one and writes their rows, and Finish() the rest
+// once the interpreter has ended. Memory holds one read buffer and one line,
+// whatever the size of the listing.
+class ReportWriter {
+ public:
+  // `drives` must outlive the writer.
+  explicit ReportWriter(const DriveMap& drives) : drives_(drives), html_(drives) {}
+
+  // Creates both reports (under temporary names, see ReportPair) in host
+  // directory `program_host` (DOS form `program_dos`) and writes their
+  // heads; the arguments after those are HtmlReport::WriteHead's.
+  // `listing_dos` is the listing to read: it must not exist yet, or must be
+  // the interpreter's new one once it appears.
+  Status Begin(const std::string& program_host, const std::string& program_dos,
+               const std::string& listing_dos, const std::string& inventory_dir,
+               const std::string& long_inventory_dir, const std::string& conversion_result);
+
+  // Parses the whole lines written since the last call and writes their
+  // rows, for about `budget` at most. A listing not created yet, or one that
+  // cannot be opened yet, is simply not read.
+  void Follow(std::chrono::milliseconds budget);
+
+  // After the interpreter has ended well: parses the rest of the listing, a
+  // last line without a line end included, writes the footers and puts both
+  // reports in place. A failure (the listing missing, replaced or
+  // unreadable, a report not written) leaves the earlier reports.
+  Status Finish();
+
+  // The rows written so far.
+  long rows() const { return row_index_ - 1; }
+
+ private:
+  // Parses one listing line (already in the shared state's Listing_Line) and
+  // writes its row when it is one.
+  void Line();
+  // True while both reports are written without failure.
+  bool writing() { return reports_.text().status().ok() && reports_.html().status().ok(); }
+
+  const DriveMap& drives_;
+  HtmlReport html_;
+  ReportPair reports_;
+  LineReader listing_;
+  std::string listing_dos_;
+  long row_index_ = 1;
+};
+
+}  // namespace tabulon
