@@ -15,6 +15,7 @@
 #include "interpreter/listing_format.h"
 #include "platform/directory_lookup.h"
 #include "platform/drives.h"
+#include "platform/listing_layout.h"
 #include "platform/short_names.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -117,7 +118,7 @@ class TreeWalk {
     struct stat st;
     if (fd < 0) {
       if (errno == EACCES || errno == EPERM)
-        log_.Fail(kExitUnreadable, "Access denied - " + header_);
+        log_.Fail(kExitUnreadable, std::string(kAccessDenied) + header_);
       else
         log_.Fail(kExitFailed, ErrnoMessage("Cannot open " + header_));
       return;
@@ -306,7 +307,7 @@ bool OpenStart(const DriveMap& drives, char letter, const std::string& dir_dos, 
   start->fd = open(host.value().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (start->fd >= 0 && fstat(start->fd, &start->st) == 0) return true;
   if (errno == EACCES || errno == EPERM)
-    log.Fail(kExitFailed, "Access denied - " + start->header);
+    log.Fail(kExitFailed, std::string(kAccessDenied) + start->header);
   else
     log.Fail(kExitFailed, ErrnoMessage("Path not found - " + dir_dos));
   if (start->fd >= 0) close(start->fd);

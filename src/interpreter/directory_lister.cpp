@@ -50,7 +50,7 @@ void ErrorLog::EntryUnreadable(const std::string& dir, std::string_view name, in
 void ErrorLog::DirectoryDenied(const std::string& dir) {
   if (dir == last_denied_) return;
   last_denied_ = dir;
-  Fail(kExitUnreadable, "Access denied - " + dir);
+  Fail(kExitUnreadable, std::string(kAccessDenied) + dir);
 }
 
 // The stat calls of one directory, on the pool's threads, and the rows

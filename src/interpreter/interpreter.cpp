@@ -10,6 +10,7 @@
 #include "interpreter/exit_status.h"
 #include "interpreter/listing_format.h"
 #include "platform/drives.h"
+#include "platform/listing_layout.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -141,7 +142,7 @@ int Interpreter::Del(const std::vector<std::string>& words) {
     return kExitFailed;
   }
   if (S_ISDIR(st.st_mode)) {
-    err_ << "Access denied - " << ShowControlCharacters(words[1]) << "\n";
+    err_ << kAccessDenied << ShowControlCharacters(words[1]) << "\n";
     return kExitFailed;
   }
   if (unlink(host.value().c_str()) != 0) {

@@ -50,6 +50,10 @@ inline constexpr size_t kLongNameAt = 44;
 // path. Readers take it with or without its leading blank.
 inline constexpr std::string_view kDirectoryHeader = " Directory of ";
 
+// The line on the interpreter's standard error for a folder that the listing
+// leaves out because it cannot be read: this text, then the folder's path.
+inline constexpr std::string_view kAccessDenied = "Access denied - ";
+
 static_assert(kExtAt == kNameAt + kNameWidth + 1);
 static_assert(kSizeAt == kExtAt + kExtWidth);
 static_assert(kDirSizeText.size() == kSizeWidth);

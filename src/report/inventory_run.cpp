@@ -18,6 +18,7 @@
 #include "listing/exact_short_path.h"
 #include "listing/folding.h"
 #include "platform/drives.h"
+#include "platform/listing_layout.h"
 #include "platform/text.h"
 #include "report/inventory_view.h"
 #include "report/report_writer.h"
@@ -31,7 +32,6 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 // How long one look at the growing listing may parse before the window gets
 // its turn again.
 constexpr auto kFollowBudget = std::chrono::milliseconds(50);
-constexpr const char* kAccessDenied = "Access denied - ";
 
 // The lines of a text, without empty ones.
 std::vector<std::string> Lines(const std::string& text) {
@@ -108,9 +108,8 @@ Status ListingOutcome(const CommandOutcome& run, std::string* warning) {
   }
   std::vector<std::string> named;
   for (const std::string& line : Lines(run.error_head))
-    if (line.compare(0, strlen(kAccessDenied), kAccessDenied) == 0 &&
-        static_cast<int>(named.size()) < kWarningNames)
-      named.push_back(line.substr(strlen(kAccessDenied)));
+    if (line.starts_with(kAccessDenied) && static_cast<int>(named.size()) < kWarningNames)
+      named.push_back(line.substr(kAccessDenied.size()));
   long count = std::max<long>(run.error_lines, static_cast<long>(named.size()));
   std::string text = "The inventory is complete except for " + std::to_string(count) +
                      (count == 1 ? " folder that" : " folders that") +
