@@ -165,8 +165,7 @@ void Lister::ChooseItems(bool with_subdirs) {
   for (size_t i = 0; i < names_.size(); ++i)
     if (matched_[i] || types_[i] == DT_UNKNOWN || (with_subdirs && types_[i] == DT_DIR))
       items_.push_back(static_cast<uint32_t>(i));
-  std::sort(items_.begin(), items_.end(),
-            [this](uint32_t a, uint32_t b) { return LessNoCase(names_[a], names_[b]); });
+  SortNoCase(items_, [this](uint32_t i) { return names_[i]; });
   looked_.assign(items_.size(), Looked());
 }
 

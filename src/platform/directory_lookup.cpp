@@ -253,8 +253,7 @@ void DirectoryLookup::BuildIndex() {
   const size_t n = names_.size();
   folded_.resize(n);
   for (size_t i = 0; i < n; ++i) folded_[i] = static_cast<uint32_t>(i);
-  std::sort(folded_.begin(), folded_.end(),
-            [this](uint32_t a, uint32_t b) { return LessNoCase(names_[a], names_[b]); });
+  SortNoCase(folded_, [this](uint32_t e) { return names_[e]; });
   shorts_.resize(n);
   ShortNames(names_, shorts_.data());
   numbered_.clear();

@@ -104,9 +104,7 @@ void AssignPart(const Names& names, const std::vector<uint32_t>& part, ShortName
     }
   }
   // Numbered names are given out in the byte order of the long names.
-  std::sort(numbered.begin(), numbered.end(), [&](uint32_t a, uint32_t b) {
-    return std::string_view(names[part[a]]) < std::string_view(names[part[b]]);
-  });
+  SortByBytes(numbered, [&](uint32_t k) { return std::string_view(names[part[k]]); });
 
   // The smallest free number of a group only grows; remembering it keeps
   // large directories linear.

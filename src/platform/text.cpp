@@ -34,6 +34,14 @@ bool LessNoCase(std::string_view a, std::string_view b) {
   return a < b;
 }
 
+NameKey::NameKey(std::string_view text, bool fold) {
+  for (size_t i = 0; i < 16; ++i) {
+    const char c = i < text.size() ? (fold ? LowerAsciiChar(text[i]) : text[i]) : 0;
+    const uint64_t byte = static_cast<unsigned char>(c);
+    (i < 8 ? high : low) |= byte << (8 * (7 - i % 8));
+  }
+}
+
 std::string WithoutBlanks(std::string_view text) {
   std::string out;
   out.reserve(text.size());

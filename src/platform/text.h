@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,54 @@ std::string LowerAscii(std::string_view text);
 bool EqualNoCase(std::string_view a, std::string_view b);
 // Orders a before b by their A-Z-folded bytes, then by their bytes.
 bool LessNoCase(std::string_view a, std::string_view b);
+
+// The first 16 bytes of `text` (A-Z-folded when `fold`) as two numbers,
+// zeros after its end, that order as those bytes do: names whose keys
+// differ are in order by their keys alone (LessNoCase order when folded,
+// byte order when not).
+struct NameKey {
+  uint64_t high = 0, low = 0;
+  NameKey(std::string_view text, bool fold);
+  auto operator<=>(const NameKey&) const = default;
+};
+
+namespace text_detail {
+template <bool kFold, class NameOf>
+void SortNames(std::vector<uint32_t>& ids, const NameOf& name_of) {
+  struct Keyed {
+    NameKey key;
+    uint32_t id;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(ids.size());
+  for (uint32_t id : ids) keyed.push_back({NameKey(std::string_view(name_of(id)), kFold), id});
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    if (a.key != b.key) return a.key < b.key;
+    // name_of may return a temporary: each name lives to the end of its
+    // comparison only.
+    if constexpr (kFold)
+      return LessNoCase(name_of(a.id), name_of(b.id));
+    else
+      return std::string_view(name_of(a.id)) < std::string_view(name_of(b.id));
+  });
+  for (size_t i = 0; i < ids.size(); ++i) ids[i] = keyed[i].id;
+}
+}  // namespace text_detail
+
+// Sorts `ids` into the LessNoCase order of their names (`name_of(id)`,
+// anything a string_view can be made from); ties keep no particular order.
+// Large sets sort far faster than with LessNoCase alone, as keys are
+// compared first. Holds 24 bytes per id while it sorts.
+template <class NameOf>
+void SortNoCase(std::vector<uint32_t>& ids, const NameOf& name_of) {
+  text_detail::SortNames<true>(ids, name_of);
+}
+
+// The same in the byte order of the names.
+template <class NameOf>
+void SortByBytes(std::vector<uint32_t>& ids, const NameOf& name_of) {
+  text_detail::SortNames<false>(ids, name_of);
+}
 
 // `text` with every blank (" ") removed.
 std::string WithoutBlanks(std::string_view text);

@@ -1,5 +1,9 @@
 #include "report/report_writer.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "listing/parser.h"
 #include "platform/drives.h"
 #include "report/inventory_run.h"
@@ -20,6 +24,12 @@ Status ReportWriter::Begin(const std::string& program_host, const std::string& p
                            const std::string& long_inventory_dir,
                            const std::string& conversion_result) {
   listing_dos_ = listing_dos;
+  // A listing that is still there (one that could not be removed) may be
+  // emptied and written anew in place: it is read only once the
+  // interpreter has ended.
+  Result<std::string> host = drives_.ToHost(listing_dos);
+  struct stat st;
+  follow_ = host.ok() && lstat(host.value().c_str(), &st) != 0 && errno == ENOENT;
   Status s = reports_.Create(program_host, program_dos, Text_Report_Name, Html_Report_Name);
   if (!s.ok()) return s;
   html_.WriteHead(reports_.html(), inventory_dir, long_inventory_dir, conversion_result);
@@ -39,7 +49,7 @@ void ReportWriter::Line() {
 }
 
 void ReportWriter::Follow(std::chrono::milliseconds budget) {
-  if (!listing_.is_open() && !listing_.OpenDos(drives_, listing_dos_).ok()) return;
+  if (!follow_ || (!listing_.is_open() && !listing_.OpenDos(drives_, listing_dos_).ok())) return;
   const auto until = std::chrono::steady_clock::now() + budget;
   Shared_State& st = SharedState();
   for (int n = 1; writing() && listing_.NextWritten(&st.Listing_Line); ++n) {

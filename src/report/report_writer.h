@@ -25,8 +25,9 @@ class ReportWriter {
   // Creates both reports (under temporary names, see ReportPair) in host
   // directory `program_host` (DOS form `program_dos`) and writes their
   // heads; the arguments after those are HtmlReport::WriteHead's.
-  // `listing_dos` is the listing to read: it must not exist yet, or must be
-  // the interpreter's new one once it appears.
+  // `listing_dos` is the listing to read. It is followed while it grows only
+  // when it does not exist yet at this call (so that what appears is the
+  // interpreter's new one); otherwise it is read only by Finish().
   Status Begin(const std::string& program_host, const std::string& program_dos,
                const std::string& listing_dos, const std::string& inventory_dir,
                const std::string& long_inventory_dir, const std::string& conversion_result);
@@ -57,6 +58,7 @@ class ReportWriter {
   ReportPair reports_;
   LineReader listing_;
   std::string listing_dos_;
+  bool follow_ = false;  // the listing may be read while it is written
   long row_index_ = 1;
 };
 

@@ -1,0 +1,44 @@
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tabulon {
+namespace {
+
+// Sorting by keys first must give exactly the order of LessNoCase (or of
+// the bytes), also where names share their first 8 or 16 bytes, differ only
+// in capitals or in length, or hold bytes above 127 and control characters.
+TEST(Text, KeyedSortsKeepTheOrderOfTheirComparison) {
+  std::vector<std::string> names = {
+      "", "a", "A", "ab", "aB", "Ab", "b", "_", "~", "\x7f", "\xc3\xa9t\xc3\xa9", "\xff",
+      "report 1", "Report 1", "report 10", "report 1.txt", "REPORT 1.TXT",
+      "quarterly summa", "quarterly summar", "Quarterly summary", "quarterly summary",
+      "quarterly summary 2", "quarterly summarz", "quarterly summar\x01", "tab\there",
+      "line\nfeed", "   ", " ", "x.", "x..", "X.Y", "[z]", "@"};
+  std::mt19937 random(7);
+  for (int i = 0; i < 3000; ++i) {
+    std::string name;
+    const int size = static_cast<int>(random() % 24);
+    for (int c = 0; c < size; ++c) name += "aAbB zZ.~_\xe9\x01"[random() % 12];
+    names.push_back(name);
+  }
+  std::vector<uint32_t> ids(names.size());
+  for (uint32_t i = 0; i < ids.size(); ++i) ids[i] = i;
+  std::shuffle(ids.begin(), ids.end(), random);
+  SortNoCase(ids, [&](uint32_t i) { return names[i]; });
+  for (size_t k = 1; k < ids.size(); ++k)
+    ASSERT_FALSE(LessNoCase(names[ids[k]], names[ids[k - 1]]))
+        << "\"" << names[ids[k - 1]] << "\" before \"" << names[ids[k]] << "\"";
+  std::shuffle(ids.begin(), ids.end(), random);
+  SortByBytes(ids, [&](uint32_t i) { return names[i]; });
+  for (size_t k = 1; k < ids.size(); ++k)
+    ASSERT_LE(names[ids[k - 1]], names[ids[k]]);
+}
+
+}  // namespace
+}  // namespace tabulon
