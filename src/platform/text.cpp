@@ -23,9 +23,11 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool LessNoCase(std::string_view a, std::string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
+bool LessNoCase(std::string_view a, std::string_view b) { return LessNoCaseAfter(a, b, 0); }
+
+bool LessNoCaseAfter(std::string_view a, std::string_view b, size_t equal) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = equal; i < n; ++i) {
     unsigned char x = static_cast<unsigned char>(LowerAsciiChar(a[i]));
     unsigned char y = static_cast<unsigned char>(LowerAsciiChar(b[i]));
     if (x != y) return x < y;

@@ -27,6 +27,9 @@ std::string LowerAscii(std::string_view text);
 bool EqualNoCase(std::string_view a, std::string_view b);
 // Orders a before b by their A-Z-folded bytes, then by their bytes.
 bool LessNoCase(std::string_view a, std::string_view b);
+// LessNoCase for a and b known to be equal once folded in their first
+// `equal` bytes (or up to the end of the shorter one).
+bool LessNoCaseAfter(std::string_view a, std::string_view b, size_t equal);
 
 // The first 16 bytes of `text` (A-Z-folded when `fold`) as two numbers,
 // zeros after its end, that order as those bytes do: names whose keys
@@ -53,7 +56,7 @@ void SortNames(std::vector<uint32_t>& ids, const NameOf& name_of) {
     // name_of may return a temporary: each name lives to the end of its
     // comparison only.
     if constexpr (kFold)
-      return LessNoCase(name_of(a.id), name_of(b.id));
+      return LessNoCaseAfter(name_of(a.id), name_of(b.id), 16);
     else
       return std::string_view(name_of(a.id)) < std::string_view(name_of(b.id));
   });

@@ -19,6 +19,8 @@ TEST(Text, KeyedSortsKeepTheOrderOfTheirComparison) {
       "report 1", "Report 1", "report 10", "report 1.txt", "REPORT 1.TXT",
       "quarterly summa", "quarterly summar", "Quarterly summary", "quarterly summary",
       "quarterly summary 2", "quarterly summarz", "quarterly summar\x01", "tab\there",
+      "quarterly summary 10.txt", "Quarterly Summary 10.TXT", "quarterly summary 1.txt",
+      "quarterly summary 9", "Quarterly summary 9a", "quarterly summary 9A", "QUARTERLY SUMMARY 9",
       "line\nfeed", "   ", " ", "x.", "x..", "X.Y", "[z]", "@"};
   std::mt19937 random(7);
   for (int i = 0; i < 3000; ++i) {
