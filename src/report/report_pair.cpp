@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace tabulon {
 namespace {
@@ -21,12 +23,13 @@ Status Failure(const std::string& shown, int err) {
 ReportPair::~ReportPair() {
   for (Slot* slot : {&text_, &html_}) {
     slot->writer.Close();
-    if (!slot->temp_path.empty()) unlink(slot->temp_path.c_str());
+    if (slot->unnamed_fd >= 0) close(slot->unnamed_fd);
+    else if (!slot->temp_path.empty()) unlink(slot->temp_path.c_str());
   }
 }
 
 Status ReportPair::Open(Slot* slot, const std::string& host_dir, const std::string& shown_dir,
-                        const std::string& name) {
+                        const std::string& name, bool unnamed) {
   slot->final_path = host_dir + (host_dir.size() > 0 && host_dir.back() == '/' ? "" : "/") + name;
   slot->temp_path = slot->final_path + kTempSuffix;
   slot->shown = shown_dir + name;
@@ -34,6 +37,27 @@ Status ReportPair::Open(Slot* slot, const std::string& host_dir, const std::stri
   if (lstat(slot->final_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     slot->temp_path.clear();
     return Failure(slot->shown, EISDIR);
+  }
+  if (unnamed) {
+    // The name it takes at Commit() must be free to take.
+    if (lstat(slot->temp_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      slot->temp_path.clear();
+      return Status::Fail("cannot create " + slot->shown, strerror(EISDIR), EISDIR);
+    }
+    // Without /proc the file could get its name only with a privilege.
+    const bool nameable = access("/proc/self/fd", X_OK) == 0;
+    int fd = nameable ? open(host_dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644) : -1;
+    if (fd < 0) {
+      const int err = nameable ? errno : EOPNOTSUPP;
+      slot->temp_path.clear();
+      if (err == EOPNOTSUPP || err == EISDIR || err == EINVAL)
+        return Status::Fail("cannot create " + slot->shown,
+                            "the file system cannot make unnamed files", EOPNOTSUPP);
+      return Status::Errno("cannot create " + slot->shown, err);
+    }
+    slot->unnamed_fd = fd;
+    slot->writer.Attach(fd, slot->temp_path);
+    return Status::Ok();
   }
   Status s = slot->writer.Create(slot->temp_path);
   if (!s.ok()) {
@@ -44,16 +68,49 @@ Status ReportPair::Open(Slot* slot, const std::string& host_dir, const std::stri
 }
 
 Status ReportPair::Create(const std::string& host_dir, const std::string& shown_dir,
-                          const std::string& text_name, const std::string& html_name) {
-  Status s = Open(&text_, host_dir, shown_dir, text_name);
-  if (!s.ok()) return s;
-  return Open(&html_, host_dir, shown_dir, html_name);
+                          const std::string& text_name, const std::string& html_name,
+                          bool unnamed) {
+  Status s = Open(&text_, host_dir, shown_dir, text_name, unnamed);
+  if (s.ok()) s = Open(&html_, host_dir, shown_dir, html_name, unnamed);
+  if (!s.ok()) {
+    for (Slot* slot : {&text_, &html_}) {
+      slot->writer.Close();
+      if (slot->unnamed_fd >= 0) close(slot->unnamed_fd);
+      slot->unnamed_fd = -1;
+      if (!slot->temp_path.empty() && !unnamed) unlink(slot->temp_path.c_str());
+      slot->temp_path.clear();
+    }
+  }
+  return s;
+}
+
+Status ReportPair::Name(Slot* slot) {
+  const int fd = slot->unnamed_fd;
+  slot->unnamed_fd = -1;
+  auto fail = [&](int err) {
+    close(fd);
+    slot->temp_path.clear();
+    return Failure(slot->shown, err);
+  };
+  // A temporary name left by an earlier run goes first: linkat makes no
+  // name over an existing one.
+  if (unlink(slot->temp_path.c_str()) != 0 && errno != ENOENT) return fail(errno);
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(fd, "", AT_FDCWD, slot->temp_path.c_str(), AT_EMPTY_PATH) != 0 &&
+      linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, slot->temp_path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return fail(errno);
+  if (close(fd) != 0) return Failure(slot->shown, errno);
+  return Status::Ok();
 }
 
 Status ReportPair::Commit() {
   for (Slot* slot : {&text_, &html_}) {
     Status s = slot->writer.Close();
     if (!s.ok()) return Status::Fail("cannot write " + slot->shown, s.reason(), s.error());
+    if (slot->unnamed_fd >= 0) {
+      s = Name(slot);
+      if (!s.ok()) return s;
+    }
   }
   // The new text report goes in first, with the old one kept under the
   // temporary name (an exchange), so that it can come back if the HTML

@@ -21,9 +21,13 @@ class ReportPair {
 
   // Creates the temporary files for host directory `host_dir` / `text_name`
   // and / `html_name`. `shown_dir` (the DOS form of the directory) names the
-  // files in messages.
+  // files in messages. With `unnamed`, the temporary files have no name
+  // until Commit(), so that nothing listing the directory meanwhile sees
+  // them; a file system that cannot make such files fails with error()
+  // EOPNOTSUPP, and nothing is created.
   Status Create(const std::string& host_dir, const std::string& shown_dir,
-                const std::string& text_name, const std::string& html_name);
+                const std::string& text_name, const std::string& html_name,
+                bool unnamed = false);
   FileWriter& text() { return text_.writer; }
   FileWriter& html() { return html_.writer; }
 
@@ -35,9 +39,12 @@ class ReportPair {
   struct Slot {
     FileWriter writer;
     std::string final_path, temp_path, shown;
+    int unnamed_fd = -1;  // an unnamed file; temp_path is then not made yet
   };
   Status Open(Slot* slot, const std::string& host_dir, const std::string& shown_dir,
-              const std::string& name);
+              const std::string& name, bool unnamed);
+  // Gives an unnamed slot's file its temporary name and closes it.
+  Status Name(Slot* slot);
   Slot text_, html_;
 };
 

@@ -30,11 +30,26 @@ Status ReportWriter::Begin(const std::string& program_host, const std::string& p
   Result<std::string> host = drives_.ToHost(listing_dos);
   struct stat st;
   follow_ = host.ok() && lstat(host.value().c_str(), &st) != 0 && errno == ENOENT;
-  Status s = reports_.Create(program_host, program_dos, Text_Report_Name, Html_Report_Name);
+  program_host_ = program_host;
+  program_dos_ = program_dos;
+  head_ = {inventory_dir, long_inventory_dir, conversion_result};
+  // The reports are made before the listing only where their temporary
+  // files can stay unnamed: the report directory may lie inside the listed
+  // tree, and the listing must not show them.
+  Status s = reports_.Create(program_host, program_dos, Text_Report_Name, Html_Report_Name, true);
+  if (!s.ok() && s.error() == EOPNOTSUPP) {
+    follow_ = false;
+    return Status::Ok();
+  }
   if (!s.ok()) return s;
-  html_.WriteHead(reports_.html(), inventory_dir, long_inventory_dir, conversion_result);
-  WriteTextHeader(reports_.text());
+  WriteHeads();
   return Status::Ok();
+}
+
+void ReportWriter::WriteHeads() {
+  heads_written_ = true;
+  html_.WriteHead(reports_.html(), head_[0], head_[1], head_[2]);
+  WriteTextHeader(reports_.text());
 }
 
 void ReportWriter::Line() {
@@ -62,6 +77,11 @@ Status ReportWriter::Finish() {
   if (!listing_.is_open()) {
     Status s = listing_.OpenDos(drives_, listing_dos_);
     if (!s.ok()) return Status::Fail(s.message() + " (the directory listing was not made)");
+  }
+  if (!heads_written_) {
+    Status s = reports_.Create(program_host_, program_dos_, Text_Report_Name, Html_Report_Name);
+    if (!s.ok()) return s;
+    WriteHeads();
   }
   Result<std::string> host = drives_.ToHost(listing_dos_);
   if (!host.ok() || !listing_.IsFileAt(host.value()))

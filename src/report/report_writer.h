@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <string>
 
@@ -22,9 +23,12 @@ class ReportWriter {
   // `drives` must outlive the writer.
   explicit ReportWriter(const DriveMap& drives) : drives_(drives), html_(drives) {}
 
-  // Creates both reports (under temporary names, see ReportPair) in host
-  // directory `program_host` (DOS form `program_dos`) and writes their
-  // heads; the arguments after those are HtmlReport::WriteHead's.
+  // Creates both reports (as unnamed temporary files, see ReportPair) in
+  // host directory `program_host` (DOS form `program_dos`) and writes their
+  // heads; the arguments after those are HtmlReport::WriteHead's. Where the
+  // file system cannot make unnamed files, the reports are created by
+  // Finish() instead, once the listing is complete, and nothing is read
+  // before.
   // `listing_dos` is the listing to read. It is followed while it grows only
   // when it does not exist yet at this call (so that what appears is the
   // interpreter's new one); otherwise it is read only by Finish().
@@ -47,6 +51,8 @@ class ReportWriter {
   long rows() const { return row_index_ - 1; }
 
  private:
+  // Writes the heads of both reports.
+  void WriteHeads();
   // Parses one listing line (already in the shared state's Listing_Line) and
   // writes its row when it is one.
   void Line();
@@ -59,6 +65,9 @@ class ReportWriter {
   LineReader listing_;
   std::string listing_dos_;
   bool follow_ = false;  // the listing may be read while it is written
+  bool heads_written_ = false;
+  std::string program_host_, program_dos_;
+  std::array<std::string, 3> head_;  // WriteHead's directories
   long row_index_ = 1;
 };
 

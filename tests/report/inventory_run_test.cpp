@@ -142,6 +142,22 @@ TEST_F(InventoryRun, ProgressEndsAtTheNumberOfEntries) {
   EXPECT_TRUE(std::is_sorted(run.view.progress.begin(), run.view.progress.end()));
 }
 
+// The reports are made while the listing is written, and the report
+// directory may be inside the listed tree: their temporary files never show.
+TEST_F(InventoryRun, TheReportsNeverListTheirOwnTemporaryFiles) {
+  SmallTree(prefix);
+  for (int run = 1; run <= 2; ++run) {
+    InventoryOutcome listed = Inventory("c:\\");
+    ASSERT_TRUE(listed.status.ok()) << listed.status.message();
+    EXPECT_EQ(listed.text.find(".partial"), std::string::npos) << "run " << run;
+    EXPECT_EQ(listed.html.find(".partial"), std::string::npos) << "run " << run;
+    EXPECT_NE(listed.text.find("\tAnnual Report.txt\t"), std::string::npos);
+    // The second run lists the reports the first one left, as they were.
+    EXPECT_EQ(listed.text.find("\tFILE_DAT.txt\t") != std::string::npos, run == 2);
+  }
+  EXPECT_FALSE(FileExists(prefix.c("Tabulon App/FILE_DAT.txt.partial")));
+}
+
 // An interpreter that writes the listing in two parts with a pause between
 // them, as a slow walk does: the real interpreter lists into c:\full.dir,
 // then the listing gets the first half of it (cut inside a line), and after
