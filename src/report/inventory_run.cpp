@@ -178,7 +178,13 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
     return s;
   }
   view.PhaseDone("listing");
-  s = reports.Finish();
+  // What the interpreter wrote faster than it could be parsed meanwhile.
+  s = reports.Finish(
+      [&] {
+        view.ShowProgress(reports.rows());
+        exec.runner.Idle();
+      },
+      kProgressInterval);
   if (!s.ok()) return s;
   view.ShowProgress(reports.rows());
   view.HideNotice();

@@ -73,7 +73,8 @@ void ReportWriter::Follow(std::chrono::milliseconds budget) {
   }
 }
 
-Status ReportWriter::Finish() {
+Status ReportWriter::Finish(const std::function<void()>& between,
+                            std::chrono::milliseconds interval) {
   if (!listing_.is_open()) {
     Status s = listing_.OpenDos(drives_, listing_dos_);
     if (!s.ok()) return Status::Fail(s.message() + " (the directory listing was not made)");
@@ -88,7 +89,14 @@ Status ReportWriter::Finish() {
     return Status::Fail("the directory listing " + listing_dos_ +
                         " was removed or replaced while it was read");
   Shared_State& st = SharedState();
-  while (writing() && listing_.Next(&st.Listing_Line)) Line();
+  auto next_call = std::chrono::steady_clock::now() + interval;
+  for (int n = 1; writing() && listing_.Next(&st.Listing_Line); ++n) {
+    Line();
+    if (between && n % kLinesPerClockCheck == 0 && std::chrono::steady_clock::now() >= next_call) {
+      between();
+      next_call = std::chrono::steady_clock::now() + interval;
+    }
+  }
   if (!listing_.status().ok()) return listing_.status();
   html_.WriteFooter(reports_.html());
   return reports_.Commit();

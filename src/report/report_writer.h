@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "platform/status.h"
@@ -43,9 +44,12 @@ class ReportWriter {
 
   // After the interpreter has ended well: parses the rest of the listing, a
   // last line without a line end included, writes the footers and puts both
-  // reports in place. A failure (the listing missing, replaced or
-  // unreadable, a report not written) leaves the earlier reports.
-  Status Finish();
+  // reports in place. `between` (when set) is called about every
+  // `interval` while that takes time, so that a window can show the count
+  // and repaint. A failure (the listing missing, replaced or unreadable, a
+  // report not written) leaves the earlier reports.
+  Status Finish(const std::function<void()>& between = nullptr,
+                std::chrono::milliseconds interval = std::chrono::milliseconds(250));
 
   // The rows written so far.
   long rows() const { return row_index_ - 1; }
