@@ -56,6 +56,7 @@ Status LineReader::OpenDos(const DriveMap& drives, std::string_view dos_path) {
   if (!host.ok()) return Status::Fail(what, host.message(), host.status().error());
   Status s = Open(host.value());
   if (!s.ok()) return Status::Fail(what, s.reason(), s.error());
+  name_ = std::string(dos_path);  // read failures name the file as the caller does
   return s;
 }
 
@@ -127,10 +128,16 @@ bool LineReader::NextWritten(std::string* line) {
   }
 }
 
-bool LineReader::IsFileAt(const std::string& host_path) const {
+bool LineReader::IsFileAt(const std::string& host_path, int* error) const {
+  int ignored = 0;
+  if (!error) error = &ignored;
+  *error = 0;
   struct stat open_st, path_st;
-  if (fd_ < 0 || fstat(fd_, &open_st) != 0 || stat(host_path.c_str(), &path_st) != 0)
+  if (fd_ < 0) return false;
+  if (fstat(fd_, &open_st) != 0 || stat(host_path.c_str(), &path_st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) *error = errno;
     return false;
+  }
   return open_st.st_dev == path_st.st_dev && open_st.st_ino == path_st.st_ino;
 }
 

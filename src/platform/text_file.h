@@ -20,7 +20,8 @@ class LineReader {
 
   // Opens a host file; a failure names the file and the system's reason.
   Status Open(const std::string& host_path);
-  // Resolves a DOS path through `drives` and opens it.
+  // Resolves a DOS path through `drives` and opens it; read failures then
+  // name the DOS path.
   Status OpenDos(const DriveMap& drives, std::string_view dos_path);
   // True when no further line can be read (end of file, or a read error
   // that status() then reports).
@@ -34,8 +35,10 @@ class LineReader {
   // a line end included, once the writer has ended.
   bool NextWritten(std::string* line);
   // True when the open file is still the one at `host_path` (not removed or
-  // replaced since it was opened).
-  bool IsFileAt(const std::string& host_path) const;
+  // replaced since it was opened). When either cannot be looked at for a
+  // reason other than the name being gone, false with *error (when given)
+  // set to that errno; otherwise *error is 0.
+  bool IsFileAt(const std::string& host_path, int* error = nullptr) const;
   bool is_open() const { return fd_ >= 0; }
   // The first read failure, if any.
   const Status& status() const { return status_; }

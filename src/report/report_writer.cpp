@@ -85,9 +85,12 @@ Status ReportWriter::Finish(const std::function<void()>& between,
     WriteHeads();
   }
   Result<std::string> host = drives_.ToHost(listing_dos_);
-  if (!host.ok() || !listing_.IsFileAt(host.value()))
+  int error = 0;
+  if (!host.ok() || !listing_.IsFileAt(host.value(), &error)) {
+    if (error != 0) return Status::Errno("cannot look at the directory listing " + listing_dos_, error);
     return Status::Fail("the directory listing " + listing_dos_ +
                         " was removed or replaced while it was read");
+  }
   Shared_State& st = SharedState();
   auto next_call = std::chrono::steady_clock::now() + interval;
   for (int n = 1; writing() && listing_.Next(&st.Listing_Line); ++n) {

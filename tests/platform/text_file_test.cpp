@@ -1,7 +1,10 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <string>
@@ -45,12 +48,23 @@ TEST(LineReader, FollowsAFileWhileItIsWritten) {
   EXPECT_EQ(line, "no end");
   EXPECT_FALSE(reader.Next(&line));
 
-  // The open file is known apart from one put in its place.
-  EXPECT_TRUE(reader.IsFileAt(path));
+  // The open file is known apart from one put in its place, and a name that
+  // is gone from one that cannot be looked at.
+  int error = -1;
+  EXPECT_TRUE(reader.IsFileAt(path, &error));
+  EXPECT_EQ(error, 0);
   ASSERT_EQ(unlink(path.c_str()), 0);
-  EXPECT_FALSE(reader.IsFileAt(path));
+  EXPECT_FALSE(reader.IsFileAt(path, &error));
+  EXPECT_EQ(error, 0);
   std::ofstream(path) << "new\n";
-  EXPECT_FALSE(reader.IsFileAt(path));
+  EXPECT_FALSE(reader.IsFileAt(path, &error));
+  EXPECT_EQ(error, 0);
+  if (geteuid() != 0) {  // root looks into every folder
+    ASSERT_EQ(chmod(p.root().c_str(), 0), 0);
+    EXPECT_FALSE(reader.IsFileAt(path, &error));
+    chmod(p.root().c_str(), 0700);
+    EXPECT_EQ(error, EACCES);
+  }
 }
 
 }  // namespace
