@@ -21,11 +21,15 @@ Status Failure(const std::string& shown, int err) {
 }  // namespace
 
 ReportPair::~ReportPair() {
-  for (Slot* slot : {&text_, &html_}) {
-    slot->writer.Close();
-    if (slot->unnamed_fd >= 0) close(slot->unnamed_fd);
-    else if (!slot->temp_path.empty()) unlink(slot->temp_path.c_str());
-  }
+  for (Slot* slot : {&text_, &html_}) Discard(slot);
+}
+
+void ReportPair::Discard(Slot* slot) {
+  slot->writer.Close();
+  if (slot->unnamed_fd >= 0) close(slot->unnamed_fd);
+  else if (!slot->temp_path.empty()) unlink(slot->temp_path.c_str());
+  slot->unnamed_fd = -1;
+  slot->temp_path.clear();
 }
 
 Status ReportPair::Open(Slot* slot, const std::string& host_dir, const std::string& shown_dir,
@@ -72,15 +76,8 @@ Status ReportPair::Create(const std::string& host_dir, const std::string& shown_
                           bool unnamed) {
   Status s = Open(&text_, host_dir, shown_dir, text_name, unnamed);
   if (s.ok()) s = Open(&html_, host_dir, shown_dir, html_name, unnamed);
-  if (!s.ok()) {
-    for (Slot* slot : {&text_, &html_}) {
-      slot->writer.Close();
-      if (slot->unnamed_fd >= 0) close(slot->unnamed_fd);
-      slot->unnamed_fd = -1;
-      if (!slot->temp_path.empty() && !unnamed) unlink(slot->temp_path.c_str());
-      slot->temp_path.clear();
-    }
-  }
+  if (!s.ok())
+    for (Slot* slot : {&text_, &html_}) Discard(slot);
   return s;
 }
 

@@ -43,6 +43,8 @@ class ReportPair {
   };
   Status Open(Slot* slot, const std::string& host_dir, const std::string& shown_dir,
               const std::string& name, bool unnamed);
+  // Closes a slot's file and removes it, whether named or not.
+  void Discard(Slot* slot);
   // Gives an unnamed slot's file its temporary name and closes it.
   Status Name(Slot* slot);
   Slot text_, html_;

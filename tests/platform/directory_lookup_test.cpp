@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <optional>
 #include <random>
-#include <set>
 
 #include "platform/short_names.h"
+#include "support/crowded_names.h"
 
 namespace tabulon {
 namespace {
@@ -39,23 +39,12 @@ class TempDir {
   std::string path_;
 };
 
-// Distinct names crowding a few stems: case twins, numbers past ~9, plain
-// names holding "~", blanks, dots and bytes that short names replace.
+// Distinct names crowding a few stems (see CrowdedNames).
 std::vector<std::string> CrowdedNames(std::mt19937& random, size_t size) {
-  const std::string alphabet = "aAbB~. +1\xe9";
-  const std::vector<std::string> stems = {"report", "REPORT", "rep", "a",  "Long name",
-                                          ".x",     "~1",     "LONGNA~1", "abc"};
-  const std::vector<std::string> exts = {"", ".txt", ".TXT", ".htm", ".html", ". t"};
-  std::set<std::string> unique;
-  while (unique.size() < size) {
-    std::string name = stems[random() % stems.size()];
-    for (int k = random() % 4; k > 0; --k) name += alphabet[random() % alphabet.size()];
-    name += exts[random() % exts.size()];
-    unique.insert(name);
-  }
-  std::vector<std::string> names(unique.begin(), unique.end());
-  std::shuffle(names.begin(), names.end(), random);
-  return names;
+  return testing::CrowdedNames(random, size,
+                               {"report", "REPORT", "rep", "a", "Long name", ".x", "~1",
+                                "LONGNA~1", "abc"},
+                               {"", ".txt", ".TXT", ".htm", ".html", ". t"});
 }
 
 // The entry that `component` names, straight from the rules: the exact

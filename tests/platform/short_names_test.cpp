@@ -7,6 +7,8 @@
 #include <random>
 #include <set>
 
+#include "support/crowded_names.h"
+
 
 namespace tabulon {
 namespace testing {
@@ -106,24 +108,13 @@ TEST(ShortNames, AgreeWithThePlainRenderingOfTheRules) {
 
 
 // A directory of `size` distinct names that crowd a few stems, so that
-// numbers run past ~9 and ~99, with plain 8.3 names, case twins, "~" in long
-// names, blanks, dots, and bytes that short names replace.
+// numbers run past ~9 and ~99 (see CrowdedNames).
 std::vector<std::string> CrowdedNames(std::mt19937& random, int size) {
-  const std::string alphabet = "aAbB~. +1\xe9";
   // LONGNA, LONGNB and LONGNC share their two-digit names (LONGN~10).
-  const std::vector<std::string> stems = {"report", "REPORT", "rep", "a", "Long name", ".x",
-                                          "~1", "LongName", "longna", "longnb", "Longnc d"};
-  const std::vector<std::string> exts = {"", ".txt", ".TXT", ".htm", ".html", ".", ". t"};
-  std::set<std::string> unique;
-  while (static_cast<int>(unique.size()) < size) {
-    std::string name = stems[random() % stems.size()];
-    for (int k = random() % 4; k > 0; --k) name += alphabet[random() % alphabet.size()];
-    name += exts[random() % exts.size()];
-    unique.insert(name);
-  }
-  std::vector<std::string> names(unique.begin(), unique.end());
-  std::shuffle(names.begin(), names.end(), random);
-  return names;
+  return testing::CrowdedNames(random, static_cast<size_t>(size),
+                               {"report", "REPORT", "rep", "a", "Long name", ".x", "~1",
+                                "LongName", "longna", "longnb", "Longnc d"},
+                               {"", ".txt", ".TXT", ".htm", ".html", ".", ". t"});
 }
 
 TEST(ShortNames, AnyPartOfADirectoryGetsTheNamesOfTheWhole) {
