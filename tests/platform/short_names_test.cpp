@@ -80,20 +80,11 @@ TEST(ShortNames, AgreeWithThePlainRenderingOfTheRules) {
   // ~9 and ~99), mixed with plain 8.3 names, case twins, "~" in long names,
   // blanks, dots, and bytes short names replace.
   std::mt19937 random(20261213);
-  const std::string alphabet = "aAbB~. +1\xe9";
   const std::vector<std::string> stems = {"report", "REPORT", "rep", "a", "Long name", ".x", "~1"};
   const std::vector<std::string> exts = {"", ".txt", ".TXT", ".htm", ".html", ".", ". t", ".a.b"};
   for (int round = 0; round < 300; ++round) {
-    std::set<std::string> unique;
-    const int size = 1 + static_cast<int>(random() % 160);
-    while (static_cast<int>(unique.size()) < size) {
-      std::string name = stems[random() % stems.size()];
-      for (int k = random() % 4; k > 0; --k) name += alphabet[random() % alphabet.size()];
-      name += exts[random() % exts.size()];
-      unique.insert(name);
-    }
-    std::vector<std::string> names(unique.begin(), unique.end());
-    std::shuffle(names.begin(), names.end(), random);
+    const size_t size = 1 + random() % 160;
+    const std::vector<std::string> names = testing::CrowdedNames(random, size, stems, exts);
     const std::vector<std::string> all = ShortNames(names);
     ASSERT_EQ(all, testing::ReferenceShortNames(names)) << "round " << round;
     // One entry's name, worked out alone, and the way back from a short name.
