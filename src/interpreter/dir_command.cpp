@@ -2,17 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "interpreter/directory_lister.h"
 #include "interpreter/exit_status.h"
 #include "interpreter/listing_format.h"
+#include "interpreter/parallel_walk.h"
+#include "interpreter/tree_walk.h"
 #include "platform/directory_lookup.h"
 #include "platform/drives.h"
 #include "platform/listing_layout.h"
@@ -23,214 +25,29 @@
 namespace tabulon {
 namespace {
 
-constexpr int kSubdirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Directories below this many entries are looked at by one thread when the
+// tree is walked by several threads already.
+constexpr size_t kMinSharedWhenParallel = 1024;
 
-// One directory on the path from the walk's start down to the directory
-// being walked.
-struct Frame {
-  std::string name;  // in its parent; empty for the start
-  dev_t dev = 0;     // the directory as first opened, to know it again
-  ino_t ino = 0;
-  int fd = -1;                  // -1 while given up to keep the bound
-  size_t header_len = 0;        // its header path is the walk's header cut to this length
-  SubdirList subdirs;           // its subdirectories still to walk
-};
-
-// The most directory descriptors the walk may hold under the process's
-// descriptor limit, leaving room for the standard streams, the listing and
-// whatever else the process holds.
-size_t DescriptorBound(size_t wanted) {
-  size_t bound = std::max<size_t>(2, wanted);
-  struct rlimit rl;
-  if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
-    size_t room = rl.rlim_cur > 12 ? static_cast<size_t>(rl.rlim_cur - 12) : 0;
-    bound = std::min(bound, std::max<size_t>(2, room));
-  }
-  return bound;
-}
-
-// Walks a tree depth first on an explicit stack of frames. Descriptors are
-// held for the start and for a few more levels, spread so that a level whose
-// descriptor was given up is near an open ancestor; such a level is opened
-// again, name by name from that ancestor, when its next subdirectory is due,
-// and must then be the very directory it was.
-class TreeWalk {
+// Tells a caller watching the walk of each directory done.
+class WatchHooks : public WalkHooks {
  public:
-  TreeWalk(Lister& lister, ErrorLog& log, const DirOptions& options, const FileWriter& out)
-      : lister_(lister),
-        log_(log),
-        options_(options),
-        out_(out),
-        bound_(DescriptorBound(options.max_open_dirs)) {}
-
-  ~TreeWalk() {
-    while (!frames_.empty()) Pop();
-  }
-
-  // Lists the start directory `fd` (taken over) with status `self` and
-  // header path `header`, then its tree. Stops early when the listing can
-  // no longer be written.
-  void Run(int fd, const struct stat& self, std::string header, bool at_root) {
-    at_root_ = at_root;
-    header_ = std::move(header);
-    Frame start;
-    start.dev = self.st_dev;
-    start.ino = self.st_ino;
-    start.fd = fd;
-    start.header_len = header_.size();
-    frames_.push_back(std::move(start));
-    open_.push_back(0);
-    ListTop(self);
-    while (!frames_.empty() && out_.status().ok()) {
-      const Frame& top = frames_.back();
-      if (top.subdirs.done())
-        Pop();
-      else if (EnsureOpen(frames_.size() - 1))
-        Descend();
-    }
-  }
+  explicit WatchHooks(const DirOptions& options) : options_(options) {}
+  bool Between(TreeWalk&) override { return true; }
+  void AfterDirectory(const std::string& header) override { options_.after_directory(header); }
 
  private:
-  // Reads and lists the top frame's directory, whose status is `self`.
-  void ListTop(const struct stat& self) {
-    Frame& top = frames_.back();
-    Status read = lister_.Read(top.fd, header_);
-    if (read.ok()) {
-      lister_.List(top.fd, self, at_root_ && frames_.size() == 1, header_,
-                   options_.recursive ? &top.subdirs : nullptr);
-    } else {
-      log_.Fail(kExitFailed, "Cannot read " + read.message());
-    }
-    if (options_.after_directory) options_.after_directory(header_);
-  }
-
-  // Opens the top frame's next subdirectory, lists it and makes it the top.
-  void Descend() {
-    const size_t parent = frames_.size() - 1;
-    Frame& top = frames_[parent];
-    const size_t k = top.subdirs.next++;
-    std::string name(top.subdirs.names[k]);
-    header_.resize(top.header_len);
-    if (!(at_root_ && parent == 0)) header_.push_back('\\');
-    header_.append(top.subdirs.short_names[k].view());
-    if (top.subdirs.done()) top.subdirs.Release();
-    int fd = OpenSubdir(parent, name);
-    struct stat st;
-    if (fd < 0) {
-      if (errno == EACCES || errno == EPERM)
-        log_.Fail(kExitUnreadable, std::string(kAccessDenied) + header_);
-      else
-        log_.Fail(kExitFailed, ErrnoMessage("Cannot open " + header_));
-      return;
-    }
-    if (fstat(fd, &st) != 0) {
-      log_.Fail(kExitFailed, ErrnoMessage("Cannot read " + header_));
-      close(fd);
-      return;
-    }
-    Frame child;
-    child.name = std::move(name);
-    child.dev = st.st_dev;
-    child.ino = st.st_ino;
-    child.fd = fd;
-    child.header_len = header_.size();
-    frames_.push_back(std::move(child));
-    Retain(frames_.size() - 1);
-    ListTop(st);
-  }
-
-  void Pop() {
-    Frame& top = frames_.back();
-    if (top.fd >= 0) {
-      close(top.fd);
-      open_.pop_back();
-    }
-    frames_.pop_back();
-  }
-
-  // Makes sure the top frame `level` has its descriptor, opening it again
-  // from the nearest open ancestor. When a directory on the way cannot be
-  // opened or is not the one walked before, says so and gives up the frames
-  // from there down; false then.
-  bool EnsureOpen(size_t level) {
-    if (frames_[level].fd >= 0) return true;
-    for (size_t i = open_.back() + 1; i <= level; ++i) {
-      Frame& f = frames_[i];
-      int fd = OpenSubdir(i - 1, f.name);
-      struct stat st;
-      if (fd < 0 || fstat(fd, &st) != 0) {
-        log_.Fail(kExitFailed,
-                  ErrnoMessage("Cannot open " + header_.substr(0, f.header_len) + " again"));
-      } else if (st.st_dev != f.dev || st.st_ino != f.ino) {
-        log_.Fail(kExitFailed,
-                  "Directory changed during the listing - " + header_.substr(0, f.header_len));
-      } else {
-        f.fd = fd;
-        Retain(i);
-        continue;
-      }
-      if (fd >= 0) close(fd);
-      while (frames_.size() > i) Pop();
-      return false;
-    }
-    return true;
-  }
-
-  // Opens subdirectory `name` of the open frame `parent`; sets errno and
-  // returns -1 on failure. When the process runs out of descriptors, holds
-  // fewer from then on and tries again.
-  int OpenSubdir(size_t parent, const std::string& name) {
-    for (;;) {
-      int fd = openat(frames_[parent].fd, name.c_str(), kSubdirFlags);
-      if (fd >= 0 || (errno != EMFILE && errno != ENFILE)) return fd;
-      int error = errno;
-      if (!MakeRoom()) {
-        errno = error;
-        return -1;
-      }
-    }
-  }
-
-  // Holds one descriptor fewer, from now on; false when none can be spared.
-  bool MakeRoom() {
-    if (open_.size() <= 2) return false;
-    bound_ = open_.size() - 1;
-    return GiveUpOne();
-  }
-
-  // Records that the deepest frame `level` holds its descriptor, and gives
-  // up others while more than the bound are held.
-  void Retain(size_t level) {
-    open_.push_back(level);
-    while (open_.size() > bound_ && GiveUpOne()) {
-    }
-  }
-
-  // Closes the descriptor of one held level other than the start and the
-  // deepest: the one whose neighbours are closest together, so that the
-  // held levels stay spread along the path. False when there is none.
-  bool GiveUpOne() {
-    if (open_.size() <= 2) return false;
-    size_t best = 1;
-    for (size_t i = 2; i + 1 < open_.size(); ++i)
-      if (open_[i + 1] - open_[i - 1] < open_[best + 1] - open_[best - 1]) best = i;
-    Frame& f = frames_[open_[best]];
-    close(f.fd);
-    f.fd = -1;
-    open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(best));
-    return true;
-  }
-
-  Lister& lister_;
-  ErrorLog& log_;
   const DirOptions& options_;
-  const FileWriter& out_;
-  size_t bound_;
-  bool at_root_ = false;
-  std::string header_;         // the header path of the latest directory entered
-  std::vector<Frame> frames_;  // frames_[0] is the start
-  std::vector<size_t> open_;   // the levels that hold their descriptor, ascending
 };
+
+// Whether a scratch file can be made beside the output, which walking on
+// several threads needs.
+bool CanScratch(const FileWriter& out) {
+  const int fd = out.OpenScratch();
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
 
 // The components of host path `host` below the drive root `root` (a
 // prefix of it); the views point into `host`.
@@ -332,10 +149,28 @@ int RunDir(const DriveMap& drives, std::string_view pattern, const DirOptions& o
   Start start;
   if (!OpenStart(drives, letter, dir_dos, log, &start)) return log.status();
   bool at_root = start.header.size() == 3;
-  Lister lister(name_pattern, options.recursive, out, log,
-                std::string(" Volume in drive ") + letter + " has no label");
-  {
-    TreeWalk walk(lister, log, options, out);
+  const std::string volume = std::string(" Volume in drive ") + letter + " has no label";
+  const unsigned threads = options.threads != 0 ? options.threads : StatPool::DefaultThreads();
+  const size_t bound = DescriptorBound(options.max_open_dirs);
+  // A caller that watches the walk gets it in order, on its own thread.
+  const bool parallel = options.recursive && !options.after_directory && threads > 1 &&
+                        bound >= 8 * threads && CanScratch(out);
+  const size_t min_shared = parallel ? kMinSharedWhenParallel : Lister::kMinSharedDirectory;
+  Lister lister(name_pattern, options.recursive, out, log, volume, threads, min_shared);
+  bool walked = false;
+  if (parallel) {
+    ParallelWalk walk(
+        lister,
+        [&] {
+          return std::make_unique<Lister>(name_pattern, true, out, log, volume, threads,
+                                          min_shared);
+        },
+        out, log, err, bound / threads - 1, threads);
+    walked = walk.Run(start.fd, start.st, start.header, at_root);
+  }
+  if (!walked) {
+    WatchHooks hooks(options);
+    TreeWalk walk(lister, log, options.recursive, bound, options.after_directory ? &hooks : nullptr);
     walk.Run(start.fd, start.st, start.header, at_root);
   }
   lister.Finish();

@@ -21,6 +21,10 @@ struct DirOptions {
   // whose descriptor was given up is opened again, from its nearest open
   // ancestor, when it is needed.
   size_t max_open_dirs = 32;
+  // Threads that walk the tree together: 0 for one per core the process may
+  // run on (at most four), 1 for the calling thread alone. The listing is
+  // the same whatever their number.
+  unsigned threads = 0;
   // Called with its header path ("C:\TREE\SUB") after each directory has
   // been read and listed (or found unreadable); lets a caller watch the walk
   // or change the tree under it.

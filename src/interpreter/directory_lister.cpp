@@ -36,7 +36,9 @@ void ErrorLog::Fail(int status, std::string_view line) {
   status_ = CombineExit(status_, status);
 }
 
-void ErrorLog::Say(std::string_view line) { err_ << ShowControlCharacters(line) << "\n"; }
+void ErrorLog::Say(std::string_view line) { *err_ << ShowControlCharacters(line) << "\n"; }
+
+void ErrorLog::AddStatus(int status) { status_ = CombineExit(status_, status); }
 
 void ErrorLog::EntryUnreadable(const std::string& dir, std::string_view name, int error) {
   if (error == ENOENT) return;
@@ -72,14 +74,14 @@ class Lister::StatBatch : public StatPool::Batch {
 };
 
 Lister::Lister(std::string_view pattern, bool recursive, FileWriter& out, ErrorLog& log,
-               std::string volume)
+               std::string volume, unsigned threads, size_t min_shared)
     : pattern_(pattern),
       match_all_(pattern == "*.*" || pattern == "*"),
       recursive_(recursive),
-      out_(out),
-      log_(log),
+      out_(&out),
+      log_(&log),
       volume_(std::move(volume)),
-      pool_(StatPool::DefaultThreads()) {
+      pool_(threads, min_shared) {
   // A pattern that starts with a character standing for itself (no "*",
   // "?" or "~", no blank or dot that short names leave out) matches only
   // names, long or short, whose short names start with that character as
@@ -89,6 +91,25 @@ Lister::Lister(std::string_view pattern, bool recursive, FileWriter& out, ErrorL
   if (!match_all_ && !recursive_ && first != '*' && first != '?' && first != '~' &&
       first != ' ' && first != '.')
     initial_ = ShortNameInitial(std::string_view(&first, 1));
+}
+
+void Lister::SetSinks(FileWriter& out, ErrorLog& log, bool volume_due) {
+  out_ = &out;
+  log_ = &log;
+  volume_due_ = volume_due;
+}
+
+void Lister::WriteVolume(FileWriter& out) const {
+  out.WriteLine(volume_);
+  out.WriteLine(" Volume Serial Number is 1A2B-3C4D");
+}
+
+bool Lister::writable() const { return out_->status().ok(); }
+
+void Lister::AddTotalsOf(const Lister& other) {
+  matched_any_ = matched_any_ || other.matched_any_;
+  total_files_ += other.total_files_;
+  total_bytes_ += other.total_bytes_;
 }
 
 Status Lister::Read(int fd, const std::string& header) {
@@ -155,7 +176,7 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
   if (totals.rows > 0) {
     total_files_ += totals.files;
     total_bytes_ += totals.bytes;
-    out_.WriteLine(SummaryLine(totals.files, totals.bytes));
+    out_->WriteLine(SummaryLine(totals.files, totals.bytes));
   }
   ReleaseLargeDirectory();
 }
@@ -215,7 +236,7 @@ void Lister::LookAt(size_t item) {
 void Lister::Emit(size_t item, const std::string& header, Totals* totals, SubdirList* subdirs) {
   const Looked& look = looked_[item];
   if (look.type_failed) {
-    log_.EntryUnreadable(header, names_[items_[item]], look.error);
+    log_->EntryUnreadable(header, names_[items_[item]], look.error);
     return;
   }
   if (matched_[items_[item]] && !EmitRow(item, header, totals)) return;
@@ -226,7 +247,7 @@ bool Lister::EmitRow(size_t item, const std::string& header, Totals* totals) {
   const uint32_t i = items_[item];
   const Looked& look = looked_[item];
   if (look.error != 0) {
-    log_.EntryUnreadable(header, names_[i], look.error);
+    log_->EntryUnreadable(header, names_[i], look.error);
     return false;
   }
   WriteRow(ShortNameOfEntry(i).view(), names_[i], look.is_dir, look.is_regular, look.size,
@@ -241,14 +262,14 @@ void Lister::NoteSubdir(size_t item, SubdirList* subdirs) {
 
 void Lister::Finish() {
   if (!matched_any_) {
-    out_.WriteLine("File not found");
-    log_.Say("File not found");
+    out_->WriteLine("File not found");
+    log_->Say("File not found");
     return;
   }
   if (recursive_) {
-    out_.WriteLine("");
-    out_.WriteLine("     Total Files Listed:");
-    out_.WriteLine(SummaryLine(total_files_, total_bytes_));
+    out_->WriteLine("");
+    out_->WriteLine("     Total Files Listed:");
+    out_->WriteLine(SummaryLine(total_files_, total_bytes_));
   }
 }
 
@@ -260,9 +281,9 @@ void Lister::ListDots(int fd, const struct stat& self, const std::string& header
   struct stat parent;
   if (fstatat(fd, "..", &parent, 0) != 0) {
     if (errno == EACCES || errno == EPERM)
-      log_.DirectoryDenied(header);
+      log_->DirectoryDenied(header);
     else
-      log_.Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(header, "..")));
+      log_->Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(header, "..")));
     return;
   }
   WriteRow("..", "..", true, false, 0, parent.st_mtime, header, totals);
@@ -280,7 +301,7 @@ void Lister::WriteRow(std::string_view short_name, std::string_view long_name, b
   e.mtime = mtime;
   row_.clear();
   formatter_.Append(e, &row_);
-  out_.WriteLine(row_);
+  out_->WriteLine(row_);
   if (!is_dir) {
     ++totals->files;
     totals->bytes += e.size;
@@ -288,16 +309,14 @@ void Lister::WriteRow(std::string_view short_name, std::string_view long_name, b
 }
 
 void Lister::WriteHeader(const std::string& header) {
-  if (!matched_any_) {
-    out_.WriteLine(volume_);
-    out_.WriteLine(" Volume Serial Number is 1A2B-3C4D");
-  }
+  if (volume_due_) WriteVolume(*out_);
+  volume_due_ = false;
   matched_any_ = true;
-  out_.WriteLine("");
+  out_->WriteLine("");
   row_.assign(kDirectoryHeader);
   row_.append(header);
-  out_.WriteLine(row_);
-  out_.WriteLine("");
+  out_->WriteLine(row_);
+  out_->WriteLine("");
 }
 
 std::string Lister::SummaryLine(uint64_t files, uint64_t bytes) {

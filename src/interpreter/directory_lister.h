@@ -23,7 +23,12 @@ class FileWriter;
 // to.
 class ErrorLog {
  public:
-  explicit ErrorLog(std::ostream& err) : err_(err) {}
+  explicit ErrorLog(std::ostream& err) : err_(&err) {}
+
+  // Writes the lines from now on to `err` (not owned) instead.
+  void SetStream(std::ostream& err) { err_ = &err; }
+  // Adds the exit status of failures told elsewhere.
+  void AddStatus(int status);
 
   // A failure: kExitUnreadable or kExitFailed.
   void Fail(int status, std::string_view line);
@@ -41,7 +46,7 @@ class ErrorLog {
   int status() const { return status_; }
 
  private:
-  std::ostream& err_;
+  std::ostream* err_;
   int status_ = 0;
   std::string last_denied_;
 };
@@ -55,20 +60,25 @@ std::string EntryPath(const std::string& dir, std::string_view name);
 struct SubdirList {
   NameTable names;
   std::vector<ShortName> short_names;
-  size_t next = 0;  // the first not yet walked
+  size_t next = 0;        // the first not yet walked
+  size_t given_away = 0;  // the last ones, walked by someone else
 
-  bool done() const { return next >= names.size(); }
+  // The first one after those to walk here.
+  size_t end() const { return names.size() - given_away; }
+  bool done() const { return next >= end(); }
   // Empties the list for the next directory, keeping its memory.
   void Clear() {
     names.Clear();
     short_names.clear();
     next = 0;
+    given_away = 0;
   }
   // Empties the list and gives its memory back.
   void Release() {
     names.Release();
     std::vector<ShortName>().swap(short_names);
     next = 0;
+    given_away = 0;
   }
 };
 
@@ -79,8 +89,29 @@ struct SubdirList {
 // threads of a StatPool while it writes the rows in order.
 class Lister {
  public:
+  // Writes to `out` and tells failures on `log` (neither owned). The lines
+  // naming the volume, `volume` and the serial number, come before the
+  // first directory header. The entries of a directory are looked at by
+  // `threads` threads (the calling one included), those of directories of
+  // fewer than `min_shared` entries by the calling thread alone.
   Lister(std::string_view pattern, bool recursive, FileWriter& out, ErrorLog& log,
-         std::string volume);
+         std::string volume, unsigned threads, size_t min_shared = kMinSharedDirectory);
+
+  // Directories below this many entries are not worth sharing by default.
+  static constexpr size_t kMinSharedDirectory = 8;
+
+  // Writes to `out` and tells failures on `log` from now on; the volume
+  // lines come before the next directory header when `volume_due`.
+  void SetSinks(FileWriter& out, ErrorLog& log, bool volume_due);
+  // True while the volume lines have not been written since SetSinks.
+  bool volume_due() const { return volume_due_; }
+  // Writes the lines naming the volume to `out`.
+  void WriteVolume(FileWriter& out) const;
+  // True while the current output can still be written.
+  bool writable() const;
+  // Adds what `other`, which listed other parts of the same run, matched
+  // and counted to this lister's totals, for Finish.
+  void AddTotalsOf(const Lister& other);
 
   // Reads the open directory `fd` (kept open, owned by the caller) into the
   // lister; a failure when it cannot be read. For a pattern that starts with
@@ -147,9 +178,10 @@ class Lister {
   // The first character of the short names of the entries a pattern can
   // list, when only those entries need to be read; 0 when all do.
   char initial_ = 0;
-  FileWriter& out_;
-  ErrorLog& log_;
+  FileWriter* out_;
+  ErrorLog* log_;
   std::string volume_;
+  bool volume_due_ = true;
   StatPool pool_;
   RowFormatter formatter_;
   std::string row_;

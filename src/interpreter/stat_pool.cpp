@@ -8,8 +8,6 @@
 namespace tabulon {
 namespace {
 
-// Below this many items a batch is not worth the helpers.
-constexpr size_t kSmallBatch = 8;
 // How long an idle helper keeps looking for the next batch before it
 // sleeps: directories come in quick succession during a walk, but a longer
 // spin takes a core from the program, which writes the reports meanwhile.
@@ -32,7 +30,7 @@ unsigned StatPool::DefaultThreads() {
   return std::clamp(cores, 1u, 4u);
 }
 
-StatPool::StatPool(unsigned threads) {
+StatPool::StatPool(unsigned threads, size_t min_shared) : min_shared_(std::max<size_t>(min_shared, 2)) {
   for (unsigned t = 1; t < threads; ++t) {
     try {
       helpers_.emplace_back([this] { HelperLoop(); });
@@ -90,7 +88,7 @@ void StatPool::HelperLoop() {
 
 void StatPool::Run(Batch& batch, size_t count) {
   if (count == 0) return;
-  if (helpers_.empty() || count < kSmallBatch) {
+  if (helpers_.empty() || count < min_shared_) {
     for (size_t i = 0; i < count; ++i) batch.Do(i);
     batch.Ready(0, count);
     return;

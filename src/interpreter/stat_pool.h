@@ -26,8 +26,9 @@ class StatPool {
   };
 
   // Starts `threads` - 1 helper threads (none for 0 or 1; fewer when the
-  // system will not start more).
-  explicit StatPool(unsigned threads);
+  // system will not start more). Batches of fewer than `min_shared` items
+  // run on the caller's thread alone.
+  explicit StatPool(unsigned threads, size_t min_shared = 8);
   ~StatPool();
   StatPool(const StatPool&) = delete;
   StatPool& operator=(const StatPool&) = delete;
@@ -49,6 +50,7 @@ class StatPool {
   void DoChunk(size_t chunk);
 
   std::vector<std::thread> helpers_;
+  size_t min_shared_;
   // One more for each batch, and for the end; helpers wait on it.
   std::atomic<int> generation_{0};
   std::atomic<bool> open_{false};    // the current batch takes helpers

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -178,6 +179,7 @@ void FileWriter::Attach(int fd, std::string name) {
 
 void FileWriter::Write(std::string_view text) {
   if (!status_.ok() || fd_ < 0) return;
+  written_ += text.size();
   buffer_.append(text);
   if (buffer_.size() >= kChunk) Flush();
 }
@@ -204,6 +206,54 @@ Status FileWriter::Flush() {
   }
   buffer_.clear();
   return status_;
+}
+
+void FileWriter::WriteFrom(int fd, uint64_t offset, uint64_t length) {
+  if (!Flush().ok() || fd_ < 0) return;
+  written_ += length;
+  auto fail = [&](int error) { status_ = Status::Errno("cannot write " + name_, error); };
+  loff_t from = static_cast<loff_t>(offset);
+  bool in_kernel = true;
+  while (length > 0) {
+    ssize_t n = -1;
+    if (in_kernel) {
+      n = copy_file_range(fd, &from, fd_, nullptr, length, 0);
+      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                    errno == EOPNOTSUPP || errno == EBADF)) {
+        in_kernel = false;
+        continue;
+      }
+    } else {
+      char block[1 << 16];
+      n = pread(fd, block, std::min<uint64_t>(length, sizeof block), from);
+      for (ssize_t done = 0; n > 0 && done < n;) {
+        ssize_t w = write(fd_, block + done, static_cast<size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return fail(w < 0 ? errno : ENOSPC);
+        done += w;
+      }
+      if (n > 0) from += n;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(errno);
+    if (n == 0) return fail(EIO);  // the source ended early
+    length -= static_cast<uint64_t>(n);
+  }
+}
+
+void FileWriter::Fail(const Status& failure) {
+  if (status_.ok()) status_ = failure;
+  buffer_.clear();
+}
+
+int FileWriter::OpenScratch() const {
+  if (!owned_ || fd_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  const size_t slash = name_.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name_.substr(0, slash);
+  return open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
 Status FileWriter::Close() {

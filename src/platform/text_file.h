@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -76,16 +77,33 @@ class FileWriter {
   void Write(std::string_view text);
   // Writes `text` followed by CR LF.
   void WriteLine(std::string_view text);
+  // Writes `length` bytes of descriptor `fd` (not owned) from `offset` on,
+  // after what was written before. Failing to read them counts as failing
+  // to write this file.
+  void WriteFrom(int fd, uint64_t offset, uint64_t length);
   Status Flush();
   // Flushes and closes; reports the first failure of any write or the close.
   Status Close();
+  // Takes `failure` as this writer's failure unless it has one already;
+  // every write after it is dropped.
+  void Fail(const Status& failure);
   const Status& status() const { return status_; }
+  // The bytes handed to Write and WriteFrom so far, flushed or not.
+  uint64_t written() const { return written_; }
+  // The name that failures are told under: the host path of a created file.
+  const std::string& name() const { return name_; }
+  // A new unnamed file in the directory of the created file (gone once
+  // closed), open for reading and writing and owned by the caller; -1 with
+  // errno set for an attached descriptor or where the file system cannot
+  // make one.
+  int OpenScratch() const;
 
  private:
   int fd_ = -1;
   bool owned_ = false;
   std::string name_;
   std::string buffer_;
+  uint64_t written_ = 0;
   Status status_;
 };
 

@@ -1,0 +1,254 @@
+#include "interpreter/parallel_walk.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace tabulon {
+
+// A part of the tree: the start's, or a subtree given away.
+struct ParallelWalk::Chunk {
+  bool root = false;
+  SplitTree split;                 // what to walk, for a part given away
+  std::list<Chunk>::iterator self;
+  Chunk* next = nullptr;           // the part after it in the output; under mutex_
+  bool done = false;               // under mutex_
+  std::atomic<bool> head{false};   // due next in the output; set once, under mutex_
+  // Belong to the thread that walks the part:
+  bool direct = false;             // writes straight to the output
+  int scratch = -1;                // what it wrote elsewhere lies in this
+  uint64_t begin = 0, end = 0;     // file at these offsets
+  Status scratch_status;           // the scratch file's failure, if any
+  bool volume_due_after = true;    // whether the volume lines are still to come
+  std::ostringstream lines;        // its failures, until it writes straight
+  ErrorLog log{lines};
+};
+
+// A thread, with its own lister and scratch file.
+struct ParallelWalk::Worker {
+  Lister* lister = nullptr;
+  std::unique_ptr<Lister> own;
+  int scratch_fd = -1;
+  FileWriter scratch;
+  std::thread thread;
+};
+
+class ParallelWalk::Hooks : public WalkHooks {
+ public:
+  Hooks(ParallelWalk& walk, Worker& worker, Chunk* chunk)
+      : walk_(walk), worker_(worker), chunk_(chunk) {}
+  bool Between(TreeWalk& tree) override { return walk_.Between(worker_, chunk_, tree); }
+  void AfterDirectory(const std::string&) override {}
+
+ private:
+  ParallelWalk& walk_;
+  Worker& worker_;
+  Chunk* chunk_;
+};
+
+namespace {
+
+// Gives back the disk space of a part of a scratch file that was copied.
+void Forget(int fd, uint64_t begin, uint64_t end) {
+  if (end > begin)
+    fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(begin),
+              static_cast<off_t>(end - begin));
+}
+
+}  // namespace
+
+ParallelWalk::ParallelWalk(Lister& lister, std::function<std::unique_ptr<Lister>()> make_lister,
+                           FileWriter& out, ErrorLog& log, std::ostream& err, size_t bound,
+                           unsigned threads)
+    : lister_(lister),
+      make_lister_(std::move(make_lister)),
+      out_(out),
+      log_(log),
+      err_(err),
+      bound_(bound),
+      threads_(threads) {}
+
+ParallelWalk::~ParallelWalk() = default;
+
+bool ParallelWalk::Run(int fd, const struct stat& self, const std::string& header, bool at_root) {
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (unsigned t = 0; t < threads_; ++t) {
+    const int scratch = out_.OpenScratch();
+    if (scratch < 0) break;
+    auto worker = std::make_unique<Worker>();
+    worker->scratch_fd = scratch;
+    worker->scratch.Attach(scratch, out_.name());
+    if (t == 0) {
+      worker->lister = &lister_;
+    } else {
+      worker->own = make_lister_();
+      worker->lister = worker->own.get();
+    }
+    workers.push_back(std::move(worker));
+  }
+  auto close_scratch = [&] {
+    for (auto& worker : workers) {
+      worker->scratch.Close();
+      close(worker->scratch_fd);
+    }
+  };
+  if (workers.size() < 2) {
+    close_scratch();
+    return false;
+  }
+
+  start_fd_ = fd;
+  start_st_ = self;
+  start_header_ = header;
+  at_root_ = at_root;
+  Chunk& root = chunks_.emplace_back();
+  root.self = std::prev(chunks_.end());
+  root.root = true;
+  root.head.store(true);
+  head_ = &root;
+  unfinished_ = 1;
+
+  for (size_t t = 1; t < workers.size(); ++t) {
+    Worker* worker = workers[t].get();
+    try {
+      worker->thread = std::thread([this, worker] { Work(*worker, nullptr); });
+    } catch (const std::system_error&) {
+      break;  // fewer threads; the others do the rest
+    }
+  }
+  Work(*workers[0], &root);
+  for (auto& worker : workers)
+    if (worker->thread.joinable()) worker->thread.join();
+  for (size_t t = 1; t < workers.size(); ++t) lister_.AddTotalsOf(*workers[t]->own);
+  close_scratch();
+  lister_.SetSinks(out_, log_, volume_due_);
+  return true;
+}
+
+void ParallelWalk::Work(Worker& worker, Chunk* first) {
+  Chunk* chunk = first;
+  for (;;) {
+    if (!chunk) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      idle_.fetch_add(1);
+      changed_.wait(lock, [&] { return !waiting_.empty() || unfinished_ == 0; });
+      idle_.fetch_sub(1);
+      if (waiting_.empty()) return;
+      chunk = waiting_.front();
+      waiting_.erase(waiting_.begin());
+    }
+    Walk(worker, chunk);
+    Finish(worker, chunk);
+    chunk = nullptr;
+  }
+}
+
+void ParallelWalk::Walk(Worker& worker, Chunk* chunk) {
+  chunk->scratch = worker.scratch_fd;
+  chunk->begin = worker.scratch.written();
+  worker.lister->SetSinks(worker.scratch, chunk->log, false);
+  if (chunk->head.load(std::memory_order_acquire)) GoDirect(worker, chunk);
+  if (stop_.load()) {
+    if (chunk->root) close(start_fd_);
+    if (chunk->split.fd >= 0) close(chunk->split.fd);
+    return;
+  }
+  Hooks hooks(*this, worker, chunk);
+  TreeWalk walk(*worker.lister, chunk->log, true, bound_, &hooks);
+  if (chunk->root)
+    walk.Run(start_fd_, start_st_, start_header_, at_root_);
+  else
+    walk.RunSplit(std::move(chunk->split));
+}
+
+bool ParallelWalk::Between(Worker& worker, Chunk* chunk, TreeWalk& walk) {
+  if (stop_.load(std::memory_order_relaxed)) return false;
+  if (idle_.load(std::memory_order_relaxed) > 0) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (idle_.load() > waiting_.size()) {
+      Chunk& part = chunks_.emplace_back();
+      if (walk.Split(&part.split)) {
+        part.self = std::prev(chunks_.end());
+        part.next = chunk->next;
+        chunk->next = &part;
+        waiting_.push_back(&part);
+        ++unfinished_;
+        changed_.notify_one();
+      } else {
+        chunks_.pop_back();
+      }
+    }
+  }
+  if (!chunk->direct && chunk->head.load(std::memory_order_acquire)) GoDirect(worker, chunk);
+  if (chunk->direct && !out_.status().ok()) {
+    stop_.store(true);
+    return false;
+  }
+  return true;
+}
+
+void ParallelWalk::GoDirect(Worker& worker, Chunk* chunk) {
+  worker.scratch.Flush();
+  const uint64_t end = worker.scratch.written();
+  if (end > chunk->begin) {
+    if (volume_due_) lister_.WriteVolume(out_);
+    volume_due_ = false;
+    out_.WriteFrom(chunk->scratch, chunk->begin, end - chunk->begin);
+    Forget(chunk->scratch, chunk->begin, end);
+  }
+  if (!worker.scratch.status().ok()) out_.Fail(worker.scratch.status());
+  err_ << chunk->lines.str();
+  chunk->lines.str("");
+  chunk->log.SetStream(err_);
+  chunk->direct = true;
+  worker.lister->SetSinks(out_, chunk->log, volume_due_);
+}
+
+void ParallelWalk::Finish(Worker& worker, Chunk* chunk) {
+  if (chunk->direct) {
+    chunk->volume_due_after = worker.lister->volume_due();
+  } else {
+    worker.scratch.Flush();
+    chunk->end = worker.scratch.written();
+    chunk->scratch_status = worker.scratch.status();
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  chunk->done = true;
+  --unfinished_;
+  if (chunk->head.load()) {
+    Chunk* due = chunk;
+    while (due && due->done) {
+      lock.unlock();
+      Publish(due);
+      lock.lock();
+      Chunk* next = due->next;
+      chunks_.erase(due->self);
+      due = next;
+    }
+    head_ = due;
+    if (due) due->head.store(true, std::memory_order_release);
+  }
+  if (unfinished_ == 0) changed_.notify_all();
+}
+
+void ParallelWalk::Publish(Chunk* chunk) {
+  if (chunk->direct) {
+    volume_due_ = chunk->volume_due_after;
+  } else {
+    if (chunk->end > chunk->begin) {
+      if (volume_due_) lister_.WriteVolume(out_);
+      volume_due_ = false;
+      out_.WriteFrom(chunk->scratch, chunk->begin, chunk->end - chunk->begin);
+      Forget(chunk->scratch, chunk->begin, chunk->end);
+    }
+    if (!chunk->scratch_status.ok()) out_.Fail(chunk->scratch_status);
+    err_ << chunk->lines.str();
+  }
+  log_.AddStatus(chunk->log.status());
+  if (!out_.status().ok()) stop_.store(true);
+}
+
+}  // namespace tabulon

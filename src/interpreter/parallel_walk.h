@@ -1,0 +1,103 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "interpreter/directory_lister.h"
+#include "interpreter/tree_walk.h"
+#include "platform/status.h"
+#include "platform/text_file.h"
+
+namespace tabulon {
+
+// Walks one tree on several threads and writes the very bytes, and tells
+// the very failures in the same order, that one TreeWalk would.
+//
+// The tree is cut into parts as threads run out of work: a thread that has
+// none asks, and a walking thread gives away the subtree it would list last
+// (TreeWalk::Split), which goes right after its own part. The part that
+// comes first in the listing writes straight to the output; the others
+// write to an unnamed scratch file per thread beside the output, and their
+// failures to memory, and each is copied in place once everything before it
+// is written. A part still being walked when its turn comes copies what it
+// has and writes straight on.
+class ParallelWalk {
+ public:
+  // `lister` lists on the calling thread and, at the end, holds the totals
+  // of the whole run with `out` and `log` as its sinks; `make_lister` makes
+  // one for each further thread. `err` is the stream `log` writes. Each walk
+  // holds at most `bound` descriptors.
+  ParallelWalk(Lister& lister, std::function<std::unique_ptr<Lister>()> make_lister,
+               FileWriter& out, ErrorLog& log, std::ostream& err, size_t bound,
+               unsigned threads);
+  ~ParallelWalk();
+  ParallelWalk(const ParallelWalk&) = delete;
+  ParallelWalk& operator=(const ParallelWalk&) = delete;
+
+  // Lists the start directory `fd` (taken over) with status `self` and
+  // header path `header`, and its tree. False, having done nothing and
+  // still owning nothing of `fd`, when no scratch file can be made beside
+  // the output (a descriptor is written, or the file system makes no
+  // unnamed files); the caller walks on one thread then.
+  bool Run(int fd, const struct stat& self, const std::string& header, bool at_root);
+
+ private:
+  struct Chunk;
+  struct Worker;
+  class Hooks;
+
+  // Takes parts and walks them until every part is done.
+  void Work(Worker& worker, Chunk* first);
+  // Walks part `chunk` on `worker`'s thread.
+  void Walk(Worker& worker, Chunk* chunk);
+  // Between two directories of `chunk`: gives a part away to a thread that
+  // has none, and writes straight on once it is the part due; false when
+  // the run must stop.
+  bool Between(Worker& worker, Chunk* chunk, TreeWalk& walk);
+  // Copies what `chunk` wrote so far in place and makes it write straight
+  // on; the caller is writing the output.
+  void GoDirect(Worker& worker, Chunk* chunk);
+  // Ends part `chunk`, and writes out the parts now due.
+  void Finish(Worker& worker, Chunk* chunk);
+  // Copies done part `chunk` in place; the caller is writing the output.
+  void Publish(Chunk* chunk);
+
+  Lister& lister_;
+  std::function<std::unique_ptr<Lister>()> make_lister_;
+  FileWriter& out_;
+  ErrorLog& log_;
+  std::ostream& err_;
+  size_t bound_;
+  unsigned threads_;
+
+  // The start, for the first part.
+  int start_fd_ = -1;
+  struct stat start_st_ = {};
+  std::string start_header_;
+  bool at_root_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::list<Chunk> chunks_;           // every part not yet written out
+  Chunk* head_ = nullptr;             // the part due next in the output
+  std::vector<Chunk*> waiting_;       // parts given away, not yet taken
+  size_t unfinished_ = 0;             // parts made and not yet done
+  std::atomic<size_t> idle_{0};       // threads waiting for a part
+  std::atomic<bool> stop_{false};     // the output failed
+  // Whether the volume lines are still to come; belongs to whoever writes
+  // the output.
+  bool volume_due_ = true;
+};
+
+}  // namespace tabulon
