@@ -25,11 +25,12 @@ void ProcessRunner::ExecCmd(const std::string& cmdline) {
   request.args.assign(words.begin() + 1, words.end());
   request.env.emplace_back("TABULON_PREFIX", drives_.prefix());
   ExitInfo exit;
-  std::function<void()> idle;
+  std::function<bool()> idle;
   if (idle_ || waiting_)
     idle = [this] {
-      if (waiting_) waiting_();
+      const bool busy = waiting_ && waiting_();
       if (idle_) idle_();
+      return busy;
     };
   last_.start = SpawnAndWait(request, idle, &exit);
   if (!last_.start.ok()) return;

@@ -40,13 +40,14 @@ class CommandRunner {
   // than a child (a lock held by another copy). Does nothing by default.
   virtual void Idle() {}
   // A function called every few milliseconds while the following commands
-  // run (a caller watching a listing grow); nullptr to stop. Not owned
-  // beyond a copy of the function.
-  virtual void set_waiting(std::function<void()> waiting) { waiting_ = std::move(waiting); }
+  // run (a caller watching a listing grow); nullptr to stop. It returns true
+  // when it has more to do at once, and is then called again without a
+  // pause. Not owned beyond a copy of the function.
+  virtual void set_waiting(std::function<bool()> waiting) { waiting_ = std::move(waiting); }
 
  protected:
   CommandOutcome last_;
-  std::function<void()> waiting_;
+  std::function<bool()> waiting_;
 };
 
 // The real runner: splits the command line at blanks (nothing is quoted),

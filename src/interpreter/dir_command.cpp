@@ -35,6 +35,7 @@ class WatchHooks : public WalkHooks {
   explicit WatchHooks(const DirOptions& options) : options_(options) {}
   bool Between(TreeWalk&) override { return true; }
   void AfterDirectory(const std::string& header) override { options_.after_directory(header); }
+  void Cut(TreeWalk&, size_t) override {}
 
  private:
   const DirOptions& options_;

@@ -60,25 +60,20 @@ std::string EntryPath(const std::string& dir, std::string_view name);
 struct SubdirList {
   NameTable names;
   std::vector<ShortName> short_names;
-  size_t next = 0;        // the first not yet walked
-  size_t given_away = 0;  // the last ones, walked by someone else
+  size_t next = 0;  // the first not yet walked
 
-  // The first one after those to walk here.
-  size_t end() const { return names.size() - given_away; }
-  bool done() const { return next >= end(); }
+  bool done() const { return next >= names.size(); }
   // Empties the list for the next directory, keeping its memory.
   void Clear() {
     names.Clear();
     short_names.clear();
     next = 0;
-    given_away = 0;
   }
   // Empties the list and gives its memory back.
   void Release() {
     names.Release();
     std::vector<ShortName>().swap(short_names);
     next = 0;
-    given_away = 0;
   }
 };
 

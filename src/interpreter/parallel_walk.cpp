@@ -36,17 +36,29 @@ struct ParallelWalk::Worker {
   std::thread thread;
 };
 
+// The hooks of one walk, which may run through several parts.
 class ParallelWalk::Hooks : public WalkHooks {
  public:
   Hooks(ParallelWalk& walk, Worker& worker, Chunk* chunk)
-      : walk_(walk), worker_(worker), chunk_(chunk) {}
-  bool Between(TreeWalk& tree) override { return walk_.Between(worker_, chunk_, tree); }
+      : worker(worker), chunk(chunk), walk_(walk) {}
+  bool Between(TreeWalk& tree) override { return walk_.Between(*this, tree); }
   void AfterDirectory(const std::string&) override {}
+  void Cut(TreeWalk& tree, size_t level) override { walk_.Cut(*this, tree, level); }
+
+  // What the walk gave away at one of its levels since it was last there.
+  struct Given {
+    bool any = false;
+    // The part that comes after all of it, and after the rest of the walk
+    // at that level and below.
+    Chunk* before = nullptr;
+  };
+
+  Worker& worker;
+  Chunk* chunk;  // the walk's part now
+  std::vector<Given> given;  // per level
 
  private:
   ParallelWalk& walk_;
-  Worker& worker_;
-  Chunk* chunk_;
 };
 
 namespace {
@@ -110,6 +122,7 @@ bool ParallelWalk::Run(int fd, const struct stat& self, const std::string& heade
   root.head.store(true);
   head_ = &root;
   unfinished_ = 1;
+  Mark(&root);
 
   for (size_t t = 1; t < workers.size(); ++t) {
     Worker* worker = workers[t].get();
@@ -140,40 +153,69 @@ void ParallelWalk::Work(Worker& worker, Chunk* first) {
       chunk = waiting_.front();
       waiting_.erase(waiting_.begin());
     }
-    Walk(worker, chunk);
-    Finish(worker, chunk);
+    Finish(worker, Walk(worker, chunk));
     chunk = nullptr;
   }
 }
 
-void ParallelWalk::Walk(Worker& worker, Chunk* chunk) {
+void ParallelWalk::Start(Worker& worker, Chunk* chunk) {
   chunk->scratch = worker.scratch_fd;
   chunk->begin = worker.scratch.written();
   worker.lister->SetSinks(worker.scratch, chunk->log, false);
   if (chunk->head.load(std::memory_order_acquire)) GoDirect(worker, chunk);
+}
+
+ParallelWalk::Chunk* ParallelWalk::Walk(Worker& worker, Chunk* chunk) {
+  Start(worker, chunk);
   if (stop_.load()) {
     if (chunk->root) close(start_fd_);
     if (chunk->split.fd >= 0) close(chunk->split.fd);
-    return;
+    return chunk;
   }
   Hooks hooks(*this, worker, chunk);
-  TreeWalk walk(*worker.lister, chunk->log, true, bound_, &hooks);
-  if (chunk->root)
-    walk.Run(start_fd_, start_st_, start_header_, at_root_);
-  else
-    walk.RunSplit(std::move(chunk->split));
+  {
+    TreeWalk walk(*worker.lister, chunk->log, true, bound_, &hooks);
+    if (chunk->root)
+      walk.Run(start_fd_, start_st_, start_header_, at_root_);
+    else
+      walk.RunSplit(std::move(chunk->split));
+  }
+  return hooks.chunk;
 }
 
-bool ParallelWalk::Between(Worker& worker, Chunk* chunk, TreeWalk& walk) {
+void ParallelWalk::Mark(Chunk* part) {
+  Chunk& end = chunks_.emplace_back();
+  end.self = std::prev(chunks_.end());
+  end.done = true;
+  end.next = part->next;
+  part->next = &end;
+}
+
+void ParallelWalk::InsertBefore(Chunk* from, Chunk* before, Chunk* part) {
+  Chunk* after = from;
+  while (after->next != before) after = after->next;
+  part->next = before;
+  after->next = part;
+}
+
+bool ParallelWalk::Between(Hooks& hooks, TreeWalk& walk) {
   if (stop_.load(std::memory_order_relaxed)) return false;
   if (idle_.load(std::memory_order_relaxed) > 0) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (idle_.load() > waiting_.size()) {
       Chunk& part = chunks_.emplace_back();
       if (walk.Split(&part.split)) {
+        // It comes after all that was given away at its level before (and
+        // whatever those parts gave away in turn), and before what was
+        // given away at shallower ones.
+        const size_t level = part.split.level;
+        if (hooks.given.size() <= level) hooks.given.resize(level + 1);
+        Hooks::Given& given = hooks.given[level];
+        if (!given.any) given.before = hooks.chunk->next;
+        given.any = true;
         part.self = std::prev(chunks_.end());
-        part.next = chunk->next;
-        chunk->next = &part;
+        InsertBefore(hooks.chunk, given.before, &part);
+        Mark(&part);
         waiting_.push_back(&part);
         ++unfinished_;
         changed_.notify_one();
@@ -182,12 +224,33 @@ bool ParallelWalk::Between(Worker& worker, Chunk* chunk, TreeWalk& walk) {
       }
     }
   }
-  if (!chunk->direct && chunk->head.load(std::memory_order_acquire)) GoDirect(worker, chunk);
+  Chunk* chunk = hooks.chunk;
+  if (!chunk->direct && chunk->head.load(std::memory_order_acquire))
+    GoDirect(hooks.worker, chunk);
   if (chunk->direct && !out_.status().ok()) {
     stop_.store(true);
     return false;
   }
   return true;
+}
+
+void ParallelWalk::Cut(Hooks& hooks, TreeWalk& walk, size_t level) {
+  if (level >= hooks.given.size() || !hooks.given[level].any) return;
+  Hooks::Given& given = hooks.given[level];
+  given.any = false;
+  Chunk* rest = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Chunk& part = chunks_.emplace_back();
+    part.self = std::prev(chunks_.end());
+    InsertBefore(hooks.chunk, given.before, &part);
+    ++unfinished_;
+    rest = &part;
+  }
+  Finish(hooks.worker, hooks.chunk);
+  Start(hooks.worker, rest);
+  hooks.chunk = rest;
+  walk.SetLog(rest->log);
 }
 
 void ParallelWalk::GoDirect(Worker& worker, Chunk* chunk) {

@@ -25,13 +25,15 @@ namespace tabulon {
 // the very failures in the same order, that one TreeWalk would.
 //
 // The tree is cut into parts as threads run out of work: a thread that has
-// none asks, and a walking thread gives away the subtree it would list last
-// (TreeWalk::Split), which goes right after its own part. The part that
-// comes first in the listing writes straight to the output; the others
-// write to an unnamed scratch file per thread beside the output, and their
-// failures to memory, and each is copied in place once everything before it
-// is written. A part still being walked when its turn comes copies what it
-// has and writes straight on.
+// none asks, and a walking thread gives away the subtree it would walk next
+// at its shallowest level (TreeWalk::Split). The giver's part ends where
+// that subtree comes in the listing, and a new part of its own begins after
+// it. The part that comes first in the listing writes straight to the
+// output; the others write to an unnamed scratch file per thread beside the
+// output, and their failures to memory, and each is copied in place once
+// everything before it is written. A part still being walked when its turn
+// comes copies what it has and writes straight on, so that the listing
+// grows steadily for whoever reads it meanwhile.
 class ParallelWalk {
  public:
   // `lister` lists on the calling thread and, at the end, holds the totals
@@ -59,12 +61,26 @@ class ParallelWalk {
 
   // Takes parts and walks them until every part is done.
   void Work(Worker& worker, Chunk* first);
-  // Walks part `chunk` on `worker`'s thread.
-  void Walk(Worker& worker, Chunk* chunk);
-  // Between two directories of `chunk`: gives a part away to a thread that
-  // has none, and writes straight on once it is the part due; false when
+  // Walks part `chunk` on `worker`'s thread; returns the part of that
+  // walk's own that it ended in.
+  Chunk* Walk(Worker& worker, Chunk* chunk);
+  // Makes `chunk` write to `worker`'s scratch file, or straight on when it
+  // is due.
+  void Start(Worker& worker, Chunk* chunk);
+  // Between two directories of a walk: gives a subtree away to a thread
+  // that has none, and writes straight on once the part is due; false when
   // the run must stop.
-  bool Between(Worker& worker, Chunk* chunk, TreeWalk& walk);
+  bool Between(Hooks& hooks, TreeWalk& walk);
+  // Puts `part` in the output order right before `before`, which comes
+  // after `from`; under mutex_.
+  static void InsertBefore(Chunk* from, Chunk* before, Chunk* part);
+  // Puts an empty part, done already, right after `part` that was just put
+  // in place: whatever that walk's part gives away and goes on with comes
+  // before it. Under mutex_.
+  void Mark(Chunk* part);
+  // The walk is back at `level`, past what it gave away there: ends its
+  // part, and begins a new one after those given away.
+  void Cut(Hooks& hooks, TreeWalk& walk, size_t level);
   // Copies what `chunk` wrote so far in place and makes it write straight
   // on; the caller is writing the output.
   void GoDirect(Worker& worker, Chunk* chunk);

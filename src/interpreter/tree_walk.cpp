@@ -30,7 +30,7 @@ size_t DescriptorBound(size_t wanted) {
 
 TreeWalk::TreeWalk(Lister& lister, ErrorLog& log, bool recursive, size_t bound, WalkHooks* hooks)
     : lister_(lister),
-      log_(log),
+      log_(&log),
       recursive_(recursive),
       bound_(std::max<size_t>(2, bound)),
       hooks_(hooks) {}
@@ -52,8 +52,11 @@ void TreeWalk::Run(int fd, const struct stat& self, std::string header, bool at_
   ListTop(self);
   while (!frames_.empty() && lister_.writable()) {
     if (hooks_ && !hooks_->Between(*this)) break;
-    const Frame& top = frames_.back();
-    if (top.subdirs.done())
+    Frame& top = frames_.back();
+    if (top.cut_due) {
+      top.cut_due = false;
+      hooks_->Cut(*this, frames_.size() - 1);
+    } else if (top.subdirs.done())
       Pop();
     else if (EnsureOpen(frames_.size() - 1))
       Descend();
@@ -66,7 +69,7 @@ void TreeWalk::RunSplit(SplitTree split) {
   if (split.fd < 0) {
     OpenFailed(split.header, split.error);
   } else if (fstat(split.fd, &st) != 0) {
-    log_.Fail(kExitFailed, ErrnoMessage("Cannot read " + split.header));
+    log_->Fail(kExitFailed, ErrnoMessage("Cannot read " + split.header));
     close(split.fd);
   } else {
     Run(split.fd, st, std::move(split.header), false);
@@ -77,9 +80,8 @@ bool TreeWalk::Split(SplitTree* split) {
   for (size_t level = 0; level < frames_.size(); ++level) {
     Frame& f = frames_[level];
     if (f.subdirs.done()) continue;
-    // Only the shallowest level's last subdirectory comes last.
     if (f.fd < 0) return false;
-    const size_t k = f.subdirs.end() - 1;
+    const size_t k = f.subdirs.next;
     const std::string name(f.subdirs.names[k]);
     int fd = openat(f.fd, name.c_str(), kSubdirFlags);
     if (fd < 0 && (errno == EMFILE || errno == ENFILE)) return false;
@@ -88,7 +90,9 @@ bool TreeWalk::Split(SplitTree* split) {
     split->header.append(f.subdirs.short_names[k].view());
     split->fd = fd;
     split->error = fd < 0 ? errno : 0;
-    ++f.subdirs.given_away;
+    split->level = level;
+    ++f.subdirs.next;
+    f.cut_due = true;
     return true;
   }
   return false;
@@ -101,16 +105,16 @@ void TreeWalk::ListTop(const struct stat& self) {
     lister_.List(top.fd, self, at_root_ && frames_.size() == 1, header_,
                  recursive_ ? &top.subdirs : nullptr);
   } else {
-    log_.Fail(kExitFailed, "Cannot read " + read.message());
+    log_->Fail(kExitFailed, "Cannot read " + read.message());
   }
   if (hooks_) hooks_->AfterDirectory(header_);
 }
 
 void TreeWalk::OpenFailed(const std::string& header, int error) {
   if (error == EACCES || error == EPERM)
-    log_.Fail(kExitUnreadable, std::string(kAccessDenied) + header);
+    log_->Fail(kExitUnreadable, std::string(kAccessDenied) + header);
   else
-    log_.Fail(kExitFailed, ErrnoMessage("Cannot open " + header, error));
+    log_->Fail(kExitFailed, ErrnoMessage("Cannot open " + header, error));
 }
 
 // Opens the top frame's next subdirectory, lists it and makes it the top.
@@ -130,7 +134,7 @@ void TreeWalk::Descend() {
   }
   struct stat st;
   if (fstat(fd, &st) != 0) {
-    log_.Fail(kExitFailed, ErrnoMessage("Cannot read " + header_));
+    log_->Fail(kExitFailed, ErrnoMessage("Cannot read " + header_));
     close(fd);
     return;
   }
@@ -147,6 +151,10 @@ void TreeWalk::Descend() {
 
 void TreeWalk::Pop() {
   Frame& top = frames_.back();
+  if (top.cut_due && hooks_) {
+    top.cut_due = false;
+    hooks_->Cut(*this, frames_.size() - 1);
+  }
   if (top.fd >= 0) {
     close(top.fd);
     open_.pop_back();
@@ -165,10 +173,10 @@ bool TreeWalk::EnsureOpen(size_t level) {
     int fd = OpenSubdir(i - 1, f.name);
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0) {
-      log_.Fail(kExitFailed,
+      log_->Fail(kExitFailed,
                 ErrnoMessage("Cannot open " + header_.substr(0, f.header_len) + " again"));
     } else if (st.st_dev != f.dev || st.st_ino != f.ino) {
-      log_.Fail(kExitFailed,
+      log_->Fail(kExitFailed,
                 "Directory changed during the listing - " + header_.substr(0, f.header_len));
     } else {
       f.fd = fd;

@@ -27,14 +27,19 @@ class WalkHooks {
   // Called with its header path after each directory has been read and
   // listed (or found unreadable).
   virtual void AfterDirectory(const std::string& header) = 0;
+  // Called when `walk` is back at level `level` (0 is the start) of the
+  // directories it walks, past the subtrees it gave away there
+  // (TreeWalk::Split), before it lists anything further.
+  virtual void Cut(TreeWalk& walk, size_t level) = 0;
 };
 
-// A subtree given away by a walk: the subdirectory, already opened, whose
-// rows and tree would have come last in what that walk has still to list.
+// A subtree given away by a walk: the subdirectory, already opened, that
+// the walk would have walked next at its level.
 struct SplitTree {
   std::string header;  // its header path
   int fd = -1;         // owned by the holder; -1 when it could not be opened
   int error = 0;       // why not, when fd is -1
+  size_t level = 0;    // the level of the walk it was given away at
 };
 
 // Walks a tree depth first on an explicit stack of frames, listing each
@@ -59,12 +64,14 @@ class TreeWalk {
   // Lists a subtree that another walk gave away (taking over split.fd) as
   // that walk would have, the failure to open it included.
   void RunSplit(SplitTree split);
-  // Gives away the last subdirectory still to walk at the shallowest level
-  // that has one, which this walk would list last: opens it into *split, or
-  // records why it cannot be opened. False, with nothing given away, when
-  // there is none, that level's descriptor is given up, or no descriptor is
-  // to be had for it.
+  // Gives away the next subdirectory to walk at the shallowest level that
+  // has one: opens it into *split, or records why it cannot be opened. The
+  // walk skips it, and calls the hooks' Cut when it is back at that level.
+  // False, with nothing given away, when there is none, that level's
+  // descriptor is given up, or no descriptor is to be had for it.
   bool Split(SplitTree* split);
+  // Tells failures on `log` from now on.
+  void SetLog(ErrorLog& log) { log_ = &log; }
 
  private:
   // One directory on the path from the walk's start down to the directory
@@ -76,6 +83,7 @@ class TreeWalk {
     int fd = -1;            // -1 while given up to keep the bound
     size_t header_len = 0;  // its header path is the walk's header cut to this length
     SubdirList subdirs;     // its subdirectories still to walk
+    bool cut_due = false;   // subdirectories were given away since it was last the top
   };
 
   void ListTop(const struct stat& self);
@@ -91,7 +99,7 @@ class TreeWalk {
   void OpenFailed(const std::string& header, int error);
 
   Lister& lister_;
-  ErrorLog& log_;
+  ErrorLog* log_;
   bool recursive_;
   size_t bound_;
   WalkHooks* hooks_;

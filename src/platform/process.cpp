@@ -119,7 +119,7 @@ class ErrorTail {
 
 }  // namespace
 
-Status SpawnAndWait(const SpawnRequest& request, const std::function<void()>& idle,
+Status SpawnAndWait(const SpawnRequest& request, const std::function<bool()>& idle,
                     ExitInfo* exit) {
   int pipe_fds[2] = {-1, -1};
   if (exit && pipe2(pipe_fds, O_CLOEXEC) != 0)
@@ -138,14 +138,14 @@ Status SpawnAndWait(const SpawnRequest& request, const std::function<void()>& id
       if (errno == EINTR) continue;
       return Status::Errno("cannot wait for " + request.program);
     }
-    if (idle) idle();
+    const bool busy = idle && idle();
     if (errors.open()) {
-      errors.Read(pause_ms);
-    } else {
+      errors.Read(busy ? 0 : pause_ms);
+    } else if (!busy) {
       struct timespec ts = {0, pause_ms * 1000000L};
       nanosleep(&ts, nullptr);
     }
-    if (pause_ms < 20) pause_ms *= 2;
+    pause_ms = busy ? 1 : std::min(pause_ms * 2, 20);
   }
   if (exit) {
     // Whatever the child wrote before it ended is in the pipe; a program it

@@ -30,11 +30,12 @@ struct ExitInfo {
 inline constexpr size_t kErrorTailBytes = 4096;
 
 // Starts the program and waits until it has ended. While it waits, `idle`
-// (when set) is called every few milliseconds. A program that cannot be
+// (when set) is called every few milliseconds, and again at once while it
+// returns true (it has more to do). A program that cannot be
 // started is a failure and returns at once. *exit (when given) gets how it
 // ended; its standard error then goes into a pipe whose first and last few
 // kilobytes are kept, instead of /dev/null.
-Status SpawnAndWait(const SpawnRequest& request, const std::function<void()>& idle,
+Status SpawnAndWait(const SpawnRequest& request, const std::function<bool()>& idle,
                     ExitInfo* exit);
 
 // Starts the program in a session of its own and does not wait for it.

@@ -161,11 +161,13 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
   if (!s.ok()) return s;
   auto last_shown = std::chrono::steady_clock::now();
   exec.runner.set_waiting([&] {
-    reports.Follow(kFollowBudget);
+    const bool behind = reports.Follow(kFollowBudget);
     auto now = std::chrono::steady_clock::now();
-    if (now - last_shown < kProgressInterval) return;
-    last_shown = now;
-    view.ShowProgress(reports.rows());
+    if (now - last_shown >= kProgressInterval) {
+      last_shown = now;
+      view.ShowProgress(reports.rows());
+    }
+    return behind;
   });
   s = RunBatch(exec, {"dir " + st.Inventory_Dir + "*.* /s > " + Inventory_Listing});
   exec.runner.set_waiting(nullptr);

@@ -63,14 +63,16 @@ void ReportWriter::Line() {
   ++row_index_;
 }
 
-void ReportWriter::Follow(std::chrono::milliseconds budget) {
-  if (!follow_ || (!listing_.is_open() && !listing_.OpenDos(drives_, listing_dos_).ok())) return;
+bool ReportWriter::Follow(std::chrono::milliseconds budget) {
+  if (!follow_ || (!listing_.is_open() && !listing_.OpenDos(drives_, listing_dos_).ok()))
+    return false;
   const auto until = std::chrono::steady_clock::now() + budget;
   Shared_State& st = SharedState();
   for (int n = 1; writing() && listing_.NextWritten(&st.Listing_Line); ++n) {
     Line();
-    if (n % kLinesPerClockCheck == 0 && std::chrono::steady_clock::now() >= until) return;
+    if (n % kLinesPerClockCheck == 0 && std::chrono::steady_clock::now() >= until) return true;
   }
+  return false;
 }
 
 Status ReportWriter::Finish(const std::function<void()>& between,

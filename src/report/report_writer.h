@@ -39,8 +39,9 @@ class ReportWriter {
 
   // Parses the whole lines written since the last call and writes their
   // rows, for about `budget` at most. A listing not created yet, or one that
-  // cannot be opened yet, is simply not read.
-  void Follow(std::chrono::milliseconds budget);
+  // cannot be opened yet, is simply not read. True when it stopped for the
+  // budget, with more lines perhaps written already.
+  bool Follow(std::chrono::milliseconds budget);
 
   // After the interpreter has ended well: parses the rest of the listing, a
   // last line without a line end included, writes the footers and puts both

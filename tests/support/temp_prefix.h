@@ -73,7 +73,7 @@ class RecordingRunner : public CommandRunner {
   // the lock of the scratch files).
   void set_idle(std::function<void()> idle) { real_.set_idle(std::move(idle)); }
   void Idle() override { real_.Idle(); }
-  void set_waiting(std::function<void()> waiting) override { real_.set_waiting(std::move(waiting)); }
+  void set_waiting(std::function<bool()> waiting) override { real_.set_waiting(std::move(waiting)); }
   std::vector<std::string> commands;
   std::vector<std::string> batches;
 
