@@ -67,5 +67,46 @@ TEST(LineReader, FollowsAFileWhileItIsWritten) {
   }
 }
 
+// Output written aside in a scratch file and copied in place later.
+TEST(FileWriter, CopiesPartsOfAScratchFileInPlace) {
+  TempPrefix p;
+  FileWriter out;
+  ASSERT_TRUE(out.Create(p.c("out.txt")).ok());
+  const int scratch = out.OpenScratch();
+  ASSERT_GE(scratch, 0) << "the temporary directory makes no unnamed files";
+  {
+    FileWriter aside;
+    aside.Attach(scratch, out.name());
+    aside.Write("0123456789");
+    ASSERT_TRUE(aside.Close().ok());
+    EXPECT_EQ(aside.written(), 10u);
+  }
+  struct Case {
+    uint64_t offset, length;
+  };
+  const Case cases[] = {{0, 10}, {3, 4}, {9, 1}, {5, 0}};
+  std::string expected;
+  for (const Case& c : cases) {
+    out.Write("|");
+    out.WriteFrom(scratch, c.offset, c.length);
+    expected += "|" + std::string("0123456789").substr(c.offset, c.length);
+  }
+  EXPECT_EQ(out.written(), expected.size());
+  // A part that runs past the end of the scratch file is a failure of the
+  // output, not a short copy.
+  out.WriteFrom(scratch, 8, 5);
+  EXPECT_EQ(out.status().error(), EIO);
+  out.Write("dropped");
+  close(scratch);
+  EXPECT_FALSE(out.Close().ok());
+  EXPECT_EQ(testing::ReadFile(p.c("out.txt")).substr(0, expected.size()), expected);
+  EXPECT_EQ(testing::ReadFile(p.c("out.txt")).find("dropped"), std::string::npos);
+
+  // No scratch file beside a descriptor that the writer was handed.
+  FileWriter attached;
+  attached.Attach(STDOUT_FILENO, "standard output");
+  EXPECT_EQ(attached.OpenScratch(), -1);
+}
+
 }  // namespace
 }  // namespace tabulon
