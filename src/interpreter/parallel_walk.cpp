@@ -120,7 +120,6 @@ bool ParallelWalk::Run(int fd, const struct stat& self, const std::string& heade
   root.self = std::prev(chunks_.end());
   root.root = true;
   root.head.store(true);
-  head_ = &root;
   unfinished_ = 1;
   Mark(&root);
 
@@ -291,7 +290,6 @@ void ParallelWalk::Finish(Worker& worker, Chunk* chunk) {
       chunks_.erase(due->self);
       due = next;
     }
-    head_ = due;
     if (due) due->head.store(true, std::memory_order_release);
   }
   if (unfinished_ == 0) changed_.notify_all();

@@ -105,8 +105,10 @@ class ParallelWalk {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::list<Chunk> chunks_;           // every part not yet written out
-  Chunk* head_ = nullptr;             // the part due next in the output
+  // Every part not yet written out, in the order they were made. Their
+  // `next` pointers give the output order, from the one whose head flag is
+  // set.
+  std::list<Chunk> chunks_;
   std::vector<Chunk*> waiting_;       // parts given away, not yet taken
   size_t unfinished_ = 0;             // parts made and not yet done
   std::atomic<size_t> idle_{0};       // threads waiting for a part
