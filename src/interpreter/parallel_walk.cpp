@@ -23,8 +23,15 @@ struct ParallelWalk::Chunk {
   uint64_t begin = 0, end = 0;     // file at these offsets
   Status scratch_status;           // the scratch file's failure, if any
   bool volume_due_after = true;    // whether the volume lines are still to come
-  std::ostringstream lines;        // its failures, until it writes straight
-  ErrorLog log{lines};
+  // While it is walked: its failures, held until it writes straight.
+  struct Failures {
+    std::ostringstream lines;
+    ErrorLog log{lines};
+  };
+  std::unique_ptr<Failures> failures;
+  // Once done: the failures it held, and their exit status.
+  std::string told;
+  int status = 0;
 };
 
 // A thread, with its own lister and scratch file.
@@ -160,7 +167,8 @@ void ParallelWalk::Work(Worker& worker, Chunk* first) {
 void ParallelWalk::Start(Worker& worker, Chunk* chunk) {
   chunk->scratch = worker.scratch_fd;
   chunk->begin = worker.scratch.written();
-  worker.lister->SetSinks(worker.scratch, chunk->log, false);
+  chunk->failures = std::make_unique<Chunk::Failures>();
+  worker.lister->SetSinks(worker.scratch, chunk->failures->log, false);
   if (chunk->head.load(std::memory_order_acquire)) GoDirect(worker, chunk);
 }
 
@@ -173,7 +181,7 @@ ParallelWalk::Chunk* ParallelWalk::Walk(Worker& worker, Chunk* chunk) {
   }
   Hooks hooks(*this, worker, chunk);
   {
-    TreeWalk walk(*worker.lister, chunk->log, true, bound_, &hooks);
+    TreeWalk walk(*worker.lister, chunk->failures->log, true, bound_, &hooks);
     if (chunk->root)
       walk.Run(start_fd_, start_st_, start_header_, at_root_);
     else
@@ -249,7 +257,7 @@ void ParallelWalk::Cut(Hooks& hooks, TreeWalk& walk, size_t level) {
   Finish(hooks.worker, hooks.chunk);
   Start(hooks.worker, rest);
   hooks.chunk = rest;
-  walk.SetLog(rest->log);
+  walk.SetLog(rest->failures->log);
 }
 
 void ParallelWalk::GoDirect(Worker& worker, Chunk* chunk) {
@@ -262,11 +270,12 @@ void ParallelWalk::GoDirect(Worker& worker, Chunk* chunk) {
     Forget(chunk->scratch, chunk->begin, end);
   }
   if (!worker.scratch.status().ok()) out_.Fail(worker.scratch.status());
-  err_ << chunk->lines.str();
-  chunk->lines.str("");
-  chunk->log.SetStream(err_);
+  Chunk::Failures& failures = *chunk->failures;
+  err_ << failures.lines.str();
+  failures.lines.str("");
+  failures.log.SetStream(err_);
   chunk->direct = true;
-  worker.lister->SetSinks(out_, chunk->log, volume_due_);
+  worker.lister->SetSinks(out_, failures.log, volume_due_);
 }
 
 void ParallelWalk::Finish(Worker& worker, Chunk* chunk) {
@@ -276,7 +285,10 @@ void ParallelWalk::Finish(Worker& worker, Chunk* chunk) {
     worker.scratch.Flush();
     chunk->end = worker.scratch.written();
     chunk->scratch_status = worker.scratch.status();
+    chunk->told = chunk->failures->lines.str();
   }
+  chunk->status = chunk->failures->log.status();
+  chunk->failures.reset();
   std::unique_lock<std::mutex> lock(mutex_);
   chunk->done = true;
   --unfinished_;
@@ -306,9 +318,9 @@ void ParallelWalk::Publish(Chunk* chunk) {
       Forget(chunk->scratch, chunk->begin, chunk->end);
     }
     if (!chunk->scratch_status.ok()) out_.Fail(chunk->scratch_status);
-    err_ << chunk->lines.str();
+    err_ << chunk->told;
   }
-  log_.AddStatus(chunk->log.status());
+  log_.AddStatus(chunk->status);
   if (!out_.status().ok()) stop_.store(true);
 }
 

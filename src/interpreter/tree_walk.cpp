@@ -77,7 +77,9 @@ void TreeWalk::RunSplit(SplitTree split) {
 }
 
 bool TreeWalk::Split(SplitTree* split) {
-  for (size_t level = 0; level < frames_.size(); ++level) {
+  // What the deepest level has still to walk comes next anyway: giving it
+  // away would only hand the walk over.
+  for (size_t level = 0; level + 1 < frames_.size(); ++level) {
     Frame& f = frames_[level];
     if (f.subdirs.done()) continue;
     if (f.fd < 0) return false;
