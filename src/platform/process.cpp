@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -82,11 +83,17 @@ class ErrorTail {
     if (fd_ >= 0) close(fd_);
   }
   bool open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
   // Waits up to `ms` for output and reads what there is; closes at its end.
   void Read(int ms) {
     if (fd_ < 0) return;
     struct pollfd p = {fd_, POLLIN, 0};
     if (poll(&p, 1, ms) <= 0) return;
+    ReadNow();
+  }
+  // Reads what there is, once the pipe has output or has ended.
+  void ReadNow() {
+    if (fd_ < 0) return;
     char buf[4096];
     ssize_t n = read(fd_, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -117,6 +124,22 @@ class ErrorTail {
   long lines_ = 0;
 };
 
+// Waits up to `ms` for the child behind `pidfd` (-1: not watched) to end or
+// for output on `errors`, and reads that output.
+void AwaitChild(int pidfd, ErrorTail& errors, int ms) {
+  struct pollfd fds[2];
+  nfds_t n = 0;
+  if (pidfd >= 0) fds[n++] = {pidfd, POLLIN, 0};
+  const nfds_t on_errors = n;
+  if (errors.open()) fds[n++] = {errors.fd(), POLLIN, 0};
+  if (n == 0) {
+    struct timespec ts = {0, ms * 1000000L};
+    nanosleep(&ts, nullptr);
+    return;
+  }
+  if (poll(fds, n, ms) > 0 && on_errors < n && fds[on_errors].revents != 0) errors.ReadNow();
+}
+
 }  // namespace
 
 Status SpawnAndWait(const SpawnRequest& request, const std::function<bool()>& idle,
@@ -131,22 +154,30 @@ Status SpawnAndWait(const SpawnRequest& request, const std::function<bool()>& id
   if (!s.ok()) return s;
   int status = 0;
   int pause_ms = 1;
+  // Tells when the child ends, so the wait need not sleep past it; -1 where
+  // the kernel has no process descriptors.
+#ifdef SYS_pidfd_open
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+  const int pidfd = -1;
+#endif
   for (;;) {
     pid_t r = waitpid(pid, &status, (idle || errors.open()) ? WNOHANG : 0);
     if (r == pid) break;
     if (r < 0) {
       if (errno == EINTR) continue;
-      return Status::Errno("cannot wait for " + request.program);
+      Status failed = Status::Errno("cannot wait for " + request.program);
+      if (pidfd >= 0) close(pidfd);
+      return failed;
     }
     const bool busy = idle && idle();
-    if (errors.open()) {
-      errors.Read(busy ? 0 : pause_ms);
-    } else if (!busy) {
-      struct timespec ts = {0, pause_ms * 1000000L};
-      nanosleep(&ts, nullptr);
-    }
+    if (busy)
+      errors.Read(0);
+    else
+      AwaitChild(pidfd, errors, pause_ms);
     pause_ms = busy ? 1 : std::min(pause_ms * 2, 20);
   }
+  if (pidfd >= 0) close(pidfd);
   if (exit) {
     // Whatever the child wrote before it ended is in the pipe; a program it
     // left behind may still hold the pipe open, so read only what is there.
