@@ -19,8 +19,9 @@ struct ParallelWalk::Chunk {
   std::atomic<bool> head{false};   // due next in the output; set once, under mutex_
   // Belong to the thread that walks the part:
   bool direct = false;             // writes straight to the output
-  int scratch = -1;                // what it wrote elsewhere lies in this
-  uint64_t begin = 0, end = 0;     // file at these offsets
+  Worker* writer = nullptr;         // whose scratch file holds what it
+  int scratch = -1;                // wrote elsewhere (this file), at these
+  uint64_t begin = 0, end = 0;     // offsets
   Status scratch_status;           // the scratch file's failure, if any
   bool volume_due_after = true;    // whether the volume lines are still to come
   // While it is walked: its failures, held until it writes straight.
@@ -40,6 +41,8 @@ struct ParallelWalk::Worker {
   std::unique_ptr<Lister> own;
   int scratch_fd = -1;
   FileWriter scratch;
+  // Parts whose output in the scratch file is not yet copied in place.
+  std::atomic<int> uncopied{0};
   std::thread thread;
 };
 
@@ -70,8 +73,21 @@ class ParallelWalk::Hooks : public WalkHooks {
 
 namespace {
 
-// Gives back the disk space of a part of a scratch file that was copied.
+// At most this many parts wait to be written out at once (each with its
+// marker); past it, threads wait rather than take more, so that memory
+// stays bounded however far they run ahead.
+constexpr size_t kMostParts = 256;
+// At most about this much output waits in one thread's scratch file; past
+// it, the thread waits until its part is due, so that the run needs that
+// much room beside the listing at most.
+constexpr uint64_t kMostScratchBytes = 32 << 20;
+
+// Gives back the disk space of the whole blocks of a part of a scratch file
+// that was copied.
 void Forget(int fd, uint64_t begin, uint64_t end) {
+  constexpr uint64_t kBlock = 4096;
+  begin = (begin + kBlock - 1) / kBlock * kBlock;
+  end = end / kBlock * kBlock;
   if (end > begin)
     fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(begin),
               static_cast<off_t>(end - begin));
@@ -165,6 +181,11 @@ void ParallelWalk::Work(Worker& worker, Chunk* first) {
 }
 
 void ParallelWalk::Start(Worker& worker, Chunk* chunk) {
+  // Nothing in the scratch file is still to be copied: start it afresh.
+  if (worker.uncopied.load(std::memory_order_acquire) == 0 && worker.scratch.written() > 0)
+    worker.scratch.Rewind();
+  worker.uncopied.fetch_add(1, std::memory_order_relaxed);
+  chunk->writer = &worker;
   chunk->scratch = worker.scratch_fd;
   chunk->begin = worker.scratch.written();
   chunk->failures = std::make_unique<Chunk::Failures>();
@@ -209,7 +230,7 @@ bool ParallelWalk::Between(Hooks& hooks, TreeWalk& walk) {
   if (stop_.load(std::memory_order_relaxed)) return false;
   if (idle_.load(std::memory_order_relaxed) > 0) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (idle_.load() > waiting_.size()) {
+    if (idle_.load() > waiting_.size() && chunks_.size() < 2 * kMostParts) {
       Chunk& part = chunks_.emplace_back();
       if (walk.Split(&part.split)) {
         // It comes after all that was given away at its level before (and
@@ -232,6 +253,10 @@ bool ParallelWalk::Between(Hooks& hooks, TreeWalk& walk) {
     }
   }
   Chunk* chunk = hooks.chunk;
+  if (!chunk->direct && hooks.worker.scratch.written() > kMostScratchBytes) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return chunk->head.load() || stop_.load(); });
+  }
   if (!chunk->direct && chunk->head.load(std::memory_order_acquire))
     GoDirect(hooks.worker, chunk);
   if (chunk->direct && !out_.status().ok()) {
@@ -262,15 +287,14 @@ void ParallelWalk::Cut(Hooks& hooks, TreeWalk& walk, size_t level) {
 
 void ParallelWalk::GoDirect(Worker& worker, Chunk* chunk) {
   worker.scratch.Flush();
-  const uint64_t end = worker.scratch.written();
-  if (end > chunk->begin) {
-    if (volume_due_) lister_.WriteVolume(out_);
-    volume_due_ = false;
-    out_.WriteFrom(chunk->scratch, chunk->begin, end - chunk->begin);
-    Forget(chunk->scratch, chunk->begin, end);
-  }
-  if (!worker.scratch.status().ok()) out_.Fail(worker.scratch.status());
   Chunk::Failures& failures = *chunk->failures;
+  if (!out_.status().ok()) {
+    // The run failed before this part: a walk on one thread would not have
+    // come to it.
+    failures.lines.str("");
+    failures.log = ErrorLog(failures.lines);
+  }
+  CopyInPlace(chunk, worker.scratch.written(), worker.scratch.status());
   err_ << failures.lines.str();
   failures.lines.str("");
   failures.log.SetStream(err_);
@@ -303,21 +327,36 @@ void ParallelWalk::Finish(Worker& worker, Chunk* chunk) {
       due = next;
     }
     if (due) due->head.store(true, std::memory_order_release);
+    changed_.notify_all();  // for a thread that waits for its part to be due
+  } else if (unfinished_ == 0) {
+    changed_.notify_all();
   }
-  if (unfinished_ == 0) changed_.notify_all();
+}
+
+void ParallelWalk::CopyInPlace(Chunk* chunk, uint64_t end, const Status& scratch_status) {
+  if (chunk->writer == nullptr) return;  // a marker
+  // A scratch file that failed holds less than was written to it: its
+  // failure is the output's.
+  if (!scratch_status.ok()) out_.Fail(scratch_status);
+  if (end > chunk->begin && out_.status().ok()) {
+    if (volume_due_) lister_.WriteVolume(out_);
+    volume_due_ = false;
+    out_.WriteFrom(chunk->scratch, chunk->begin, end - chunk->begin);
+    Forget(chunk->scratch, chunk->begin, end);
+  }
+  chunk->writer->uncopied.fetch_sub(1, std::memory_order_release);
+  chunk->writer = nullptr;
 }
 
 void ParallelWalk::Publish(Chunk* chunk) {
   if (chunk->direct) {
     volume_due_ = chunk->volume_due_after;
   } else {
-    if (chunk->end > chunk->begin) {
-      if (volume_due_) lister_.WriteVolume(out_);
-      volume_due_ = false;
-      out_.WriteFrom(chunk->scratch, chunk->begin, chunk->end - chunk->begin);
-      Forget(chunk->scratch, chunk->begin, chunk->end);
-    }
-    if (!chunk->scratch_status.ok()) out_.Fail(chunk->scratch_status);
+    // After a failure of the run, a walk on one thread would not have come
+    // to this part: what it found is not told.
+    const bool told = out_.status().ok();
+    CopyInPlace(chunk, chunk->end, chunk->scratch_status);
+    if (!told) return;
     err_ << chunk->told;
   }
   log_.AddStatus(chunk->status);

@@ -88,6 +88,10 @@ class ParallelWalk {
   void Finish(Worker& worker, Chunk* chunk);
   // Copies done part `chunk` in place; the caller is writing the output.
   void Publish(Chunk* chunk);
+  // Copies what `chunk` wrote to its scratch file, up to `end`, in place,
+  // or fails the output with `scratch_status`; the caller is writing the
+  // output.
+  void CopyInPlace(Chunk* chunk, uint64_t end, const Status& scratch_status);
 
   Lister& lister_;
   std::function<std::unique_ptr<Lister>()> make_lister_;

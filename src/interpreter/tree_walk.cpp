@@ -85,13 +85,14 @@ bool TreeWalk::Split(SplitTree* split) {
     if (f.fd < 0) return false;
     const size_t k = f.subdirs.next;
     const std::string name(f.subdirs.names[k]);
-    int fd = openat(f.fd, name.c_str(), kSubdirFlags);
-    if (fd < 0 && (errno == EMFILE || errno == ENFILE)) return false;
+    const int fd = openat(f.fd, name.c_str(), kSubdirFlags);
+    const int error = fd < 0 ? errno : 0;
+    if (error == EMFILE || error == ENFILE) return false;
     split->header = header_.substr(0, f.header_len);
     if (!(at_root_ && level == 0)) split->header.push_back('\\');
     split->header.append(f.subdirs.short_names[k].view());
     split->fd = fd;
-    split->error = fd < 0 ? errno : 0;
+    split->error = error;
     split->level = level;
     ++f.subdirs.next;
     f.cut_due = true;

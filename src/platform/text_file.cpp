@@ -241,6 +241,15 @@ void FileWriter::WriteFrom(int fd, uint64_t offset, uint64_t length) {
   }
 }
 
+Status FileWriter::Rewind() {
+  buffer_.clear();
+  written_ = 0;
+  if (fd_ < 0 || !status_.ok()) return status_;
+  if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0)
+    status_ = Status::Errno("cannot write " + name_);
+  return status_;
+}
+
 void FileWriter::Fail(const Status& failure) {
   if (status_.ok()) status_ = failure;
   buffer_.clear();

@@ -84,6 +84,9 @@ class FileWriter {
   Status Flush();
   // Flushes and closes; reports the first failure of any write or the close.
   Status Close();
+  // Empties the file and writes from its start again, as if new; for a
+  // scratch file whose contents are no longer needed.
+  Status Rewind();
   // Takes `failure` as this writer's failure unless it has one already;
   // every write after it is dropped.
   void Fail(const Status& failure);

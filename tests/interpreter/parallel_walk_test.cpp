@@ -28,14 +28,15 @@ struct Listed {
   std::string err;
 };
 
-// Lists `pattern` with `threads` threads in a child process that
-// permissions hold back (as nobody when the tests run as root), so that
-// locked folders are failures.
-Listed ListWith(const TempPrefix& p, const std::string& pattern, unsigned threads) {
+// Lists `pattern` with `threads` threads into `out` on drive C, in a child
+// process that permissions hold back (as nobody when the tests run as
+// root), so that locked folders are failures.
+Listed ListWith(const TempPrefix& p, const std::string& pattern, unsigned threads,
+                const std::string& out = "out.dir") {
   for (const std::string& dir : {p.root(), p.prefix(), p.prefix() + "/dosdevices"})
     chmod(dir.c_str(), 0755);
   chmod(p.c().c_str(), 0777);
-  const std::string out_file = p.c("out.dir"), err_file = p.c("err.txt");
+  const std::string out_file = p.c(out), err_file = p.c("err.txt");
   unlink(out_file.c_str());
   unlink(err_file.c_str());
   pid_t pid = fork();
@@ -124,6 +125,17 @@ TEST(ParallelWalk, EveryNumberOfThreadsGivesTheListingOfOne) {
                                                << " threads lists otherwise";
     }
   }
+  // A listing written inside the tree it lists shows itself as big as it
+  // was when its row was written, however many threads walk.
+  ASSERT_EQ(chmod(p.c("t/Section 8").c_str(), 0777), 0);
+  const Listed inside_one = ListWith(p, "c:\\t\\*.*", 1, "t/Section 8/out.dir");
+  EXPECT_NE(inside_one.listing.find("out.dir"), std::string::npos);
+  for (unsigned threads : {2u, 4u})
+    EXPECT_TRUE(ListWith(p, "c:\\t\\*.*", threads, "t/Section 8/out.dir").listing ==
+                inside_one.listing)
+        << threads << " threads list the listing inside the tree otherwise";
+  ASSERT_EQ(unlink(p.c("t/Section 8/out.dir").c_str()), 0);
+
   const Listed all = ListWith(p, "c:\\t\\*.*", 4);
   EXPECT_NE(all.err.find("Access denied - C:\\T\\SECTIO~4\\LOCKED\n"), std::string::npos) << all.err;
   EXPECT_NE(all.listing.find(" Directory of C:\\T\\SECTIO~1\\REPORT~3\\DEEP\\DEEPER\r\n"),
