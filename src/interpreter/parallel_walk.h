@@ -33,7 +33,15 @@ namespace tabulon {
 // output, and their failures to memory, and each is copied in place once
 // everything before it is written. A part still being walked when its turn
 // comes copies what it has and writes straight on, so that the listing
-// grows steadily for whoever reads it meanwhile.
+// grows steadily for whoever reads it meanwhile. A thread whose scratch file
+// holds too much waits until its part is due, and no more parts are given
+// away while too many wait, so that disk and memory stay bounded.
+//
+// Once the output fails, the run stops and what parts walked ahead found is
+// neither listed nor told, as one walk would not have come to it. One thing
+// differs from one walk: a subtree given away is listed even if the level
+// it came from can no longer be opened again when the walk comes back to it
+// (the tree changed under the walk, which is a failure either way).
 class ParallelWalk {
  public:
   // `lister` lists on the calling thread and, at the end, holds the totals
