@@ -40,7 +40,11 @@ PY
 for n in "$@"; do
   tree_dir="$work/prefix/drive_c/Tree $n"
   "$bin/tabulon-gentree" "$tree_dir" "$n"
+  # Let the writeback of the new tree end before anything is timed, so that
+  # it does not fall on whichever command runs first.
   sync
+  "$bin/tabulon-bare-walk" "$tree_dir" >/dev/null
+  sleep 10
   echo "== $n entries ($(find "$tree_dir" | wc -l) with the top)"
   hyperfine -N --warmup 1 --runs "$runs" --export-json "$work/h$n.json" \
     -n tabulon "$bin/tabulon-bench 'c:\\Tree $n\\'" \
