@@ -70,9 +70,7 @@ size_t FreeDescriptors() {
 // is `top` (so that a walk lists it while it is written); true when that
 // cannot be told.
 bool InTree(const std::string& path, const struct stat& top) {
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = open(HostDirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool inside = true;
   while (fd >= 0) {
     struct stat st, up_st;

@@ -20,8 +20,7 @@ struct ParallelWalk::Chunk {
   // Belong to the thread that walks the part:
   bool direct = false;             // writes straight to the output
   Worker* writer = nullptr;         // whose scratch file holds what it
-  int scratch = -1;                // wrote elsewhere (this file), at these
-  uint64_t begin = 0, end = 0;     // offsets
+  uint64_t begin = 0, end = 0;     // wrote elsewhere, at these offsets
   Status scratch_status;           // the scratch file's failure, if any
   bool volume_due_after = true;    // whether the volume lines are still to come
   // While it is walked: its failures, held until it writes straight.
@@ -186,7 +185,6 @@ void ParallelWalk::Start(Worker& worker, Chunk* chunk) {
     worker.scratch.Rewind();
   worker.uncopied.fetch_add(1, std::memory_order_relaxed);
   chunk->writer = &worker;
-  chunk->scratch = worker.scratch_fd;
   chunk->begin = worker.scratch.written();
   chunk->failures = std::make_unique<Chunk::Failures>();
   worker.lister->SetSinks(worker.scratch, chunk->failures->log, false);
@@ -341,8 +339,9 @@ void ParallelWalk::CopyInPlace(Chunk* chunk, uint64_t end, const Status& scratch
   if (end > chunk->begin && out_.status().ok()) {
     if (volume_due_) lister_.WriteVolume(out_);
     volume_due_ = false;
-    out_.WriteFrom(chunk->scratch, chunk->begin, end - chunk->begin);
-    Forget(chunk->scratch, chunk->begin, end);
+    const int scratch = chunk->writer->scratch_fd;
+    out_.WriteFrom(scratch, chunk->begin, end - chunk->begin);
+    Forget(scratch, chunk->begin, end);
   }
   chunk->writer->uncopied.fetch_sub(1, std::memory_order_release);
   chunk->writer = nullptr;

@@ -37,6 +37,12 @@ std::optional<std::string> RealPath(const std::string& path) {
   return std::string(real.get());
 }
 
+std::string HostDirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool IsDosPath(std::string_view text) {
   return text.size() >= 3 && IsAsciiLetter(text[0]) && text[1] == ':' && text[2] == '\\';
 }

@@ -13,6 +13,10 @@ namespace tabulon {
 // cannot be resolved; errno then says why.
 std::optional<std::string> RealPath(const std::string& path);
 
+// The directory that host path `path` names an entry of: "/" for an entry
+// of the root, "." for a bare name.
+std::string HostDirectoryOf(const std::string& path);
+
 // True when `text` starts like a DOS path: a letter, a colon and a backslash.
 bool IsDosPath(std::string_view text);
 

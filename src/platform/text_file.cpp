@@ -260,9 +260,7 @@ int FileWriter::OpenScratch() const {
     errno = EBADF;
     return -1;
   }
-  const size_t slash = name_.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name_.substr(0, slash);
-  return open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  return open(HostDirectoryOf(name_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
 Status FileWriter::Close() {
