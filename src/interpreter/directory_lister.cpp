@@ -22,6 +22,10 @@ namespace {
 // Lister::Read): below this count no number runs to seven digits.
 constexpr size_t kWholeDirectoryEntries = 999999;
 
+// Entries from which a directory whose every entry is listed has its stat
+// calls started before its short names and its order are worked out.
+constexpr size_t kEarlyLookEntries = 4096;
+
 }  // namespace
 
 std::string EntryPath(const std::string& dir, std::string_view name) {
@@ -61,7 +65,7 @@ class Lister::StatBatch : public StatPool::Batch {
  public:
   StatBatch(Lister& lister, const std::string& header, Totals* totals, SubdirList* subdirs)
       : lister_(lister), header_(header), totals_(totals), subdirs_(subdirs) {}
-  void Do(size_t item) override { lister_.LookAt(item); }
+  void Do(size_t item) override { lister_.LookAt(lister_.items_[item]); }
   void Ready(size_t begin, size_t end) override {
     for (size_t item = begin; item < end; ++item) lister_.Emit(item, header_, totals_, subdirs_);
   }
@@ -71,6 +75,18 @@ class Lister::StatBatch : public StatPool::Batch {
   const std::string& header_;
   Totals* totals_;
   SubdirList* subdirs_;
+};
+
+// The stat calls of every entry of a directory, in the order its names were
+// read, before the listing order is known.
+class Lister::EarlyLooks : public StatPool::Batch {
+ public:
+  explicit EarlyLooks(Lister& lister) : lister_(lister) {}
+  void Do(size_t entry) override { lister_.LookAt(static_cast<uint32_t>(entry)); }
+  void Ready(size_t, size_t) override {}
+
+ private:
+  Lister& lister_;
 };
 
 Lister::Lister(std::string_view pattern, bool recursive, FileWriter& out, ErrorLog& log,
@@ -166,13 +182,24 @@ const ShortName& Lister::ShortNameOfEntry(uint32_t i) const {
 void Lister::List(int fd, const struct stat& self, bool at_root, const std::string& header,
                   SubdirList* subdirs) {
   fd_ = fd;
+  looked_.assign(names_.size(), Looked());
+  // In a large directory listed whole, the helpers start on the stat calls
+  // while this thread works out the short names and the order.
+  const bool early =
+      match_all_ && pool_.helpers() > 0 && names_.size() >= kEarlyLookEntries;
+  EarlyLooks early_looks(*this);
+  if (early) pool_.Start(early_looks, names_.size());
   NameShortNames();
   ChooseItems(subdirs != nullptr);
+  if (early) pool_.Finish();
   if (subdirs) subdirs->Clear();
   Totals totals;
   if (!at_root) ListDots(fd, self, header, &totals);
   StatBatch batch(*this, header, &totals, subdirs);
-  pool_.Run(batch, items_.size());
+  if (early)
+    batch.Ready(0, items_.size());
+  else
+    pool_.Run(batch, items_.size());
   if (totals.rows > 0) {
     total_files_ += totals.files;
     total_bytes_ += totals.bytes;
@@ -187,7 +214,6 @@ void Lister::ChooseItems(bool with_subdirs) {
     if (matched_[i] || types_[i] == DT_UNKNOWN || (with_subdirs && types_[i] == DT_DIR))
       items_.push_back(static_cast<uint32_t>(i));
   SortNoCase(items_, [this](uint32_t i) { return names_[i]; });
-  looked_.assign(items_.size(), Looked());
 }
 
 void Lister::ReleaseLargeDirectory() {
@@ -201,10 +227,9 @@ void Lister::ReleaseLargeDirectory() {
   std::vector<Looked>().swap(looked_);
 }
 
-// Runs on any thread: touches looked_[item] alone.
-void Lister::LookAt(size_t item) {
-  const uint32_t i = items_[item];
-  Looked& look = looked_[item];
+// Runs on any thread: touches looked_[i] alone.
+void Lister::LookAt(uint32_t i) {
+  Looked& look = looked_[i];
   const char* name = names_.c_str(i);
   struct stat st;
   bool have = false;
@@ -219,7 +244,7 @@ void Lister::LookAt(size_t item) {
   } else {
     look.is_subdir = types_[i] == DT_DIR;
   }
-  if (!matched_[i]) return;
+  if (!match_all_ && !matched_[i]) return;
   // A symbolic link shows what it points to, or a file of size 0 when it
   // points at nothing that can be reached.
   if (!have && fstatat(fd_, name, &st, 0) != 0 &&
@@ -234,7 +259,7 @@ void Lister::LookAt(size_t item) {
 }
 
 void Lister::Emit(size_t item, const std::string& header, Totals* totals, SubdirList* subdirs) {
-  const Looked& look = looked_[item];
+  const Looked& look = looked_[items_[item]];
   if (look.type_failed) {
     log_->EntryUnreadable(header, names_[items_[item]], look.error);
     return;
@@ -245,7 +270,7 @@ void Lister::Emit(size_t item, const std::string& header, Totals* totals, Subdir
 
 bool Lister::EmitRow(size_t item, const std::string& header, Totals* totals) {
   const uint32_t i = items_[item];
-  const Looked& look = looked_[item];
+  const Looked& look = looked_[i];
   if (look.error != 0) {
     log_->EntryUnreadable(header, names_[i], look.error);
     return false;

@@ -140,6 +140,7 @@ class Lister {
     time_t mtime = 0;
   };
   class StatBatch;
+  class EarlyLooks;
 
   // Works out which entries match, and the short names of those that need
   // one.
@@ -151,9 +152,9 @@ class Lister {
   void ChooseItems(bool with_subdirs);
   // Gives back the memory of a directory far larger than the next ones.
   void ReleaseLargeDirectory();
-  // Looks at item `item` (its stat calls); runs on any thread and touches
-  // looked_[item] alone.
-  void LookAt(size_t item);
+  // Looks at entry `i` (its stat calls); runs on any thread and touches
+  // looked_[i] alone.
+  void LookAt(uint32_t i);
   // Reports, lists and notes item `item` once it has been looked at.
   void Emit(size_t item, const std::string& header, Totals* totals, SubdirList* subdirs);
   // Writes the row of a matching item; false when it could not be read.
@@ -191,7 +192,7 @@ class Lister {
   std::vector<uint8_t> matched_;
   std::vector<uint32_t> wanted_;
   std::vector<uint32_t> items_;  // the entries to look at, in listing order
-  std::vector<Looked> looked_;   // per item
+  std::vector<Looked> looked_;   // per entry
 };
 
 }  // namespace tabulon

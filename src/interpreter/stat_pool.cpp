@@ -86,16 +86,12 @@ void StatPool::HelperLoop() {
   }
 }
 
-void StatPool::Run(Batch& batch, size_t count) {
-  if (count == 0) return;
-  if (helpers_.empty() || count < min_shared_) {
-    for (size_t i = 0; i < count; ++i) batch.Do(i);
-    batch.Ready(0, count);
-    return;
-  }
-  const size_t parts = (helpers_.size() + 1) * 4;
+bool StatPool::Open(Batch& batch, size_t count) {
   batch_ = &batch;
   count_ = count;
+  shared_ = !helpers_.empty() && count >= min_shared_;
+  if (!shared_) return false;
+  const size_t parts = (helpers_.size() + 1) * 4;
   chunk_size_ = std::clamp<size_t>(count / parts, 1, 64);
   chunks_ = (count + chunk_size_ - 1) / chunk_size_;
   if (done_capacity_ < chunks_) {
@@ -107,7 +103,26 @@ void StatPool::Run(Batch& batch, size_t count) {
   open_.store(true);
   generation_.fetch_add(1);
   generation_.notify_all();
+  return true;
+}
 
+void StatPool::Close() {
+  if (shared_) {
+    open_.store(false);
+    for (int b = busy_.load(); b != 0; b = busy_.load()) busy_.wait(b);
+  }
+  shared_ = false;
+  batch_ = nullptr;
+}
+
+void StatPool::Run(Batch& batch, size_t count) {
+  if (count == 0) return;
+  if (!Open(batch, count)) {
+    for (size_t i = 0; i < count; ++i) batch.Do(i);
+    batch.Ready(0, count);
+    batch_ = nullptr;
+    return;
+  }
   // Hand finished chunks over in order; do chunks while the next one to
   // hand over is still in a helper's hands.
   size_t reported = 0;
@@ -126,9 +141,31 @@ void StatPool::Run(Batch& batch, size_t count) {
     batch.Ready(reported * chunk_size_, std::min(count, end * chunk_size_));
     reported = end;
   }
-  open_.store(false);
-  for (int b = busy_.load(); b != 0; b = busy_.load()) busy_.wait(b);
-  batch_ = nullptr;
+  Close();
+}
+
+void StatPool::Start(Batch& batch, size_t count) {
+  if (count == 0) {
+    batch_ = &batch;
+    count_ = 0;
+    shared_ = false;
+    return;
+  }
+  Open(batch, count);
+}
+
+void StatPool::Finish() {
+  Batch* batch = batch_;
+  if (batch == nullptr) return;
+  const size_t count = count_;
+  if (!shared_) {
+    for (size_t i = 0; i < count; ++i) batch->Do(i);
+  } else {
+    Work();
+    for (size_t c = 0; c < chunks_; ++c) done_[c].wait(0, std::memory_order_acquire);
+  }
+  if (count > 0) batch->Ready(0, count);
+  Close();
 }
 
 }  // namespace tabulon

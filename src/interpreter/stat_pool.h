@@ -41,6 +41,18 @@ class StatPool {
   // batches run on the caller's thread alone.
   void Run(Batch& batch, size_t count);
 
+  // Starts `batch` over items 0 .. count-1 on the helpers and returns at
+  // once, so that the caller can do other work meanwhile; Finish ends it.
+  // Batches of fewer than `min_shared` items, or with no helpers, wait for
+  // Finish, which then does them on the caller's thread. Nothing else may
+  // run on the pool in between.
+  void Start(Batch& batch, size_t count);
+
+  // Does the items of the started batch that no helper has taken yet,
+  // waits for the rest, and hands them all to Ready(0, count) at once;
+  // returns once no helper touches the batch any more.
+  void Finish();
+
   size_t helpers() const { return helpers_.size(); }
 
  private:
@@ -48,6 +60,11 @@ class StatPool {
   // Does chunks of the current batch while any are left.
   void Work();
   void DoChunk(size_t chunk);
+  // Opens `batch` to the helpers; false when it is to run on the caller's
+  // thread alone.
+  bool Open(Batch& batch, size_t count);
+  // Closes the current batch and waits until no helper is inside it.
+  void Close();
 
   std::vector<std::thread> helpers_;
   size_t min_shared_;
@@ -60,6 +77,7 @@ class StatPool {
   // The current batch, set while no helper is inside one.
   Batch* batch_ = nullptr;
   size_t count_ = 0;
+  bool shared_ = false;  // the current batch was opened to the helpers
   size_t chunk_size_ = 1;
   size_t chunks_ = 0;
   std::atomic<size_t> next_chunk_{0};

@@ -143,5 +143,38 @@ TEST(ParallelWalk, EveryNumberOfThreadsGivesTheListingOfOne) {
   EXPECT_EQ(all.listing.find(" Volume in drive C has no label\r\n"), 0u);
 }
 
+TEST(ParallelWalk, AFolderTooLargeToWaitForItsOrderListsAsOnOneThread) {
+  // Thousands of entries, so that their stat calls start before the short
+  // names and the order are known: sizes that tell the entries apart,
+  // names numbered in one group, case twins, a plain name holding "~",
+  // folders, links, and a folder that can be read but not searched.
+  TempPrefix p;
+  for (int i = 0; i < 3000; ++i)
+    p.File("big/Backup copy " + std::to_string(i * 7919 % 3000) + ".txt",
+           std::string(static_cast<size_t>(i % 97), 'b'));
+  for (int i = 0; i < 1500; ++i) p.File("big/f" + std::to_string(i) + ".dat", std::string(i % 13, 'f'));
+  p.File("big/README.TXT", "1");
+  p.File("big/readme.txt", "22");
+  p.File("big/BACKUP~2.TXT", "333");
+  for (int i = 0; i < 20; ++i) p.File("big/Folder " + std::to_string(i) + "/in.txt", "i");
+  ASSERT_EQ(symlink("Folder 3", p.c("big/link to folder").c_str()), 0);
+  ASSERT_EQ(symlink("f7.dat", p.c("big/link.dat").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", p.c("big/broken.txt").c_str()), 0);
+  for (int i = 0; i < 5000; ++i) p.File("big/Shut/s" + std::to_string(i), "s");
+  ASSERT_EQ(chmod(p.c("big/Shut").c_str(), 0444), 0);
+
+  const Listed one = ListWith(p, "c:\\big\\*.*", 1);
+  EXPECT_EQ(one.status, kExitUnreadable);
+  EXPECT_EQ(one.err, "Access denied - C:\\BIG\\SHUT\n");
+  EXPECT_NE(one.listing.find("BACKUP~1 TXT"), std::string::npos);
+  EXPECT_NE(one.listing.find("BACKUP~3 TXT"), std::string::npos);
+  for (unsigned threads : {2u, 4u}) {
+    const Listed many = ListWith(p, "c:\\big\\*.*", threads);
+    EXPECT_EQ(many.status, one.status) << threads;
+    EXPECT_EQ(many.err, one.err) << threads;
+    EXPECT_TRUE(many.listing == one.listing) << threads << " threads list otherwise";
+  }
+}
+
 }  // namespace
 }  // namespace tabulon

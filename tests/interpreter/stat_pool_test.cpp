@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -13,8 +15,13 @@ namespace {
 
 class CheckingBatch : public StatPool::Batch {
  public:
-  explicit CheckingBatch(size_t count) : done_(std::make_unique<std::atomic<int>[]>(count)) {}
-  void Do(size_t item) override { done_[item].fetch_add(1, std::memory_order_release); }
+  explicit CheckingBatch(size_t count, bool slow = false)
+      : done_(std::make_unique<std::atomic<int>[]>(count)), slow_(slow) {}
+  void Do(size_t item) override {
+    if (slow_ && item % 16 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    done_[item].fetch_add(1, std::memory_order_release);
+    any_done_.store(true);
+  }
   void Ready(size_t begin, size_t end) override {
     // Ranges come in order, back to back, and hold finished items only.
     if (begin != next_ || end <= begin) ordered_ = false;
@@ -25,9 +32,11 @@ class CheckingBatch : public StatPool::Batch {
   size_t next_ = 0;
   bool ordered_ = true;
   bool finished_ = true;
+  std::atomic<bool> any_done_{false};
 
  private:
   std::unique_ptr<std::atomic<int>[]> done_;
+  bool slow_;
 };
 
 TEST(StatPool, EveryItemOnceAndInOrderForAnyCountAndThreads) {
@@ -53,6 +62,30 @@ TEST(StatPool, ManySmallBatchesInQuickSuccession) {
     pool.Run(batch, count);
     ASSERT_EQ(batch.next_, count);
     ASSERT_TRUE(batch.ordered_ && batch.finished_) << "round " << round;
+  }
+}
+
+TEST(StatPool, AStartedBatchRunsWhileTheCallerWorksAndEndsWhole) {
+  for (unsigned threads : {1u, 2u, 4u}) {
+    StatPool pool(threads);
+    for (size_t count : {0, 5, 1000, 4000}) {
+      CheckingBatch batch(count, /*slow=*/true);
+      pool.Start(batch, count);
+      if (pool.helpers() > 0 && count >= 8) {
+        // The helpers start without the caller.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!batch.any_done_.load() && std::chrono::steady_clock::now() < give_up)
+          std::this_thread::yield();
+        EXPECT_TRUE(batch.any_done_.load()) << threads << " threads, " << count << " items";
+      }
+      pool.Finish();
+      EXPECT_EQ(batch.next_, count) << threads << " threads, " << count << " items";
+      EXPECT_TRUE(batch.finished_) << threads << " threads, " << count << " items";
+      // The pool runs ordered batches as before afterwards.
+      CheckingBatch after(100);
+      pool.Run(after, 100);
+      EXPECT_TRUE(after.ordered_ && after.finished_ && after.next_ == 100);
+    }
   }
 }
 
