@@ -103,15 +103,24 @@ void AssignPart(const Names& names, const std::vector<uint32_t>& part, ShortName
       numbered.push_back(static_cast<uint32_t>(k));
     }
   }
-  // Numbered names are given out in the byte order of the long names.
-  SortByBytes(numbered, [&](uint32_t k) { return std::string_view(names[part[k]]); });
+  // Numbered names are given out in the byte order of the long names. Their
+  // stems are made in the order of the part, as reading the names in byte
+  // order is far slower in a large directory.
+  std::vector<Stem> stems(numbered.size());
+  std::vector<uint32_t> order(numbered.size());
+  for (size_t j = 0; j < numbered.size(); ++j) {
+    stems[j] = MakeStem(names[part[numbered[j]]]);
+    order[j] = static_cast<uint32_t>(j);
+  }
+  SortByBytes(order, [&](uint32_t j) { return std::string_view(names[part[numbered[j]]]); });
 
   // The smallest free number of a group only grows; remembering it keeps
   // large directories linear.
   KeyTable next_free(16);
   char candidate[16];
-  for (uint32_t k : numbered) {
-    const Stem stem = MakeStem(names[part[k]]);
+  for (uint32_t j : order) {
+    const uint32_t k = numbered[j];
+    const Stem& stem = stems[j];
     uint32_t lowest = 1;
     for (unsigned digits = 1; digits <= 10; ++digits) {
       const uint64_t limit = digits == 10 ? UINT32_MAX : [&] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,18 +49,57 @@ void SortNames(std::vector<uint32_t>& ids, const NameOf& name_of) {
     NameKey key;
     uint32_t id;
   };
+  // name_of may return a temporary: each name lives only as long as the
+  // expression that asked for it.
+  auto key_at = [&](uint32_t id, size_t offset) {
+    auto&& held = name_of(id);
+    const std::string_view name(held);
+    return NameKey(name.substr(std::min(offset, name.size())), kFold);
+  };
+  auto size_of = [&](uint32_t id) { return std::string_view(name_of(id)).size(); };
   std::vector<Keyed> keyed;
   keyed.reserve(ids.size());
-  for (uint32_t id : ids) keyed.push_back({NameKey(std::string_view(name_of(id)), kFold), id});
-  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-    if (a.key != b.key) return a.key < b.key;
-    // name_of may return a temporary: each name lives to the end of its
-    // comparison only.
-    if constexpr (kFold)
-      return LessNoCaseAfter(name_of(a.id), name_of(b.id), 16);
-    else
-      return std::string_view(name_of(a.id)) < std::string_view(name_of(b.id));
-  });
+  for (uint32_t id : ids) keyed.push_back({key_at(id, 0), id});
+  auto by_key = [](const Keyed& a, const Keyed& b) { return a.key < b.key; };
+  std::sort(keyed.begin(), keyed.end(), by_key);
+
+  // Names whose keys are equal are sorted by the key of their next 16
+  // bytes, and so on, instead of being compared whole: large directories
+  // often hold thousands of names with a long common start. Names that are
+  // equal up to their ends (A-Z-folded) are ordered by their bytes.
+  struct Run {
+    size_t begin, end, offset;
+  };
+  std::vector<Run> runs;
+  auto push_runs = [&](size_t begin, size_t end, size_t offset) {
+    for (size_t b = begin; b < end;) {
+      size_t e = b + 1;
+      while (e < end && keyed[e].key == keyed[b].key) ++e;
+      if (e - b > 1) runs.push_back({b, e, offset});
+      b = e;
+    }
+  };
+  push_runs(0, keyed.size(), 0);
+  while (!runs.empty()) {
+    const Run run = runs.back();
+    runs.pop_back();
+    const size_t next = run.offset + 16;
+    bool longer = false;
+    for (size_t i = run.begin; i < run.end && !longer; ++i) longer = size_of(keyed[i].id) > next;
+    if (!longer) {
+      if constexpr (kFold)
+        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                  keyed.begin() + static_cast<std::ptrdiff_t>(run.end),
+                  [&](const Keyed& a, const Keyed& b) {
+                    return std::string_view(name_of(a.id)) < std::string_view(name_of(b.id));
+                  });
+      continue;
+    }
+    for (size_t i = run.begin; i < run.end; ++i) keyed[i].key = key_at(keyed[i].id, next);
+    std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(run.begin),
+              keyed.begin() + static_cast<std::ptrdiff_t>(run.end), by_key);
+    push_runs(run.begin, run.end, next);
+  }
   for (size_t i = 0; i < ids.size(); ++i) ids[i] = keyed[i].id;
 }
 }  // namespace text_detail

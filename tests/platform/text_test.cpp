@@ -21,12 +21,19 @@ TEST(Text, KeyedSortsKeepTheOrderOfTheirComparison) {
       "quarterly summary 2", "quarterly summarz", "quarterly summar\x01", "tab\there",
       "quarterly summary 10.txt", "Quarterly Summary 10.TXT", "quarterly summary 1.txt",
       "quarterly summary 9", "Quarterly summary 9a", "quarterly summary 9A", "QUARTERLY SUMMARY 9",
-      "line\nfeed", "   ", " ", "x.", "x..", "X.Y", "[z]", "@"};
+      "line\nfeed", "   ", " ", "x.", "x..", "X.Y", "[z]", "@",
+      // Equal in their first 32 and 48 bytes, in other capitals and lengths.
+      "Invoice Archive of the northern branch 2024 no 1", "invoice archive of the northern branch 2024 No 1",
+      "Invoice Archive of the northern branch 2024 no 10", "Invoice Archive of the northern branch 2024",
+      "Invoice Archive of the northern branch 2024 no 1 and a copy made later on", "Invoice Archive of the northern branch 2024 no 1 and a copy made later",
+      "INVOICE ARCHIVE OF THE NORTHERN BRANCH 2024 NO 1 AND A COPY MADE LATER ON"};
   std::mt19937 random(7);
   for (int i = 0; i < 3000; ++i) {
     std::string name;
-    const int size = static_cast<int>(random() % 24);
-    for (int c = 0; c < size; ++c) name += "aAbB zZ.~_\xe9\x01"[random() % 12];
+    const int size = static_cast<int>(random() % (i % 3 == 0 ? 70 : 24));
+    // Long names mostly share their start, so that ties run past 32 bytes.
+    for (int c = 0; c < size; ++c)
+      name += c < 40 && i % 3 == 0 ? 'q' : "aAbB zZ.~_\xe9\x01"[random() % 12];
     names.push_back(name);
   }
   std::vector<uint32_t> ids(names.size());
