@@ -65,7 +65,10 @@ class Lister::StatBatch : public StatPool::Batch {
  public:
   StatBatch(Lister& lister, const std::string& header, Totals* totals, SubdirList* subdirs)
       : lister_(lister), header_(header), totals_(totals), subdirs_(subdirs) {}
-  void Do(size_t item) override { lister_.LookAt(lister_.items_[item]); }
+  void Do(size_t item) override {
+    const uint32_t i = lister_.items_[item];
+    if (i >= lister_.looked_early_) lister_.LookAt(i);
+  }
   void Ready(size_t begin, size_t end) override {
     for (size_t item = begin; item < end; ++item) lister_.Emit(item, header_, totals_, subdirs_);
   }
@@ -77,8 +80,8 @@ class Lister::StatBatch : public StatPool::Batch {
   SubdirList* subdirs_;
 };
 
-// The stat calls of every entry of a directory, in the order its names were
-// read, before the listing order is known.
+// The stat calls of the entries of a directory in the order their names
+// were read, before the listing order is known.
 class Lister::EarlyLooks : public StatPool::Batch {
  public:
   explicit EarlyLooks(Lister& lister) : lister_(lister) {}
@@ -191,15 +194,14 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
   if (early) pool_.Start(early_looks, names_.size());
   NameShortNames();
   ChooseItems(subdirs != nullptr);
-  if (early) pool_.Finish();
+  // The entries the helpers have not come to yet are looked at in listing
+  // order, while the rows are written.
+  looked_early_ = early ? static_cast<uint32_t>(pool_.Stop()) : 0;
   if (subdirs) subdirs->Clear();
   Totals totals;
   if (!at_root) ListDots(fd, self, header, &totals);
   StatBatch batch(*this, header, &totals, subdirs);
-  if (early)
-    batch.Ready(0, items_.size());
-  else
-    pool_.Run(batch, items_.size());
+  pool_.Run(batch, items_.size());
   if (totals.rows > 0) {
     total_files_ += totals.files;
     total_bytes_ += totals.bytes;

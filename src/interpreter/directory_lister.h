@@ -193,6 +193,7 @@ class Lister {
   std::vector<uint32_t> wanted_;
   std::vector<uint32_t> items_;  // the entries to look at, in listing order
   std::vector<Looked> looked_;   // per entry
+  uint32_t looked_early_ = 0;    // entries 0 .. looked_early_-1 are looked at already
 };
 
 }  // namespace tabulon

@@ -145,27 +145,15 @@ void StatPool::Run(Batch& batch, size_t count) {
 }
 
 void StatPool::Start(Batch& batch, size_t count) {
-  if (count == 0) {
-    batch_ = &batch;
-    count_ = 0;
-    shared_ = false;
-    return;
-  }
-  Open(batch, count);
+  if (count == 0 || !Open(batch, count)) batch_ = nullptr;
 }
 
-void StatPool::Finish() {
-  Batch* batch = batch_;
-  if (batch == nullptr) return;
-  const size_t count = count_;
-  if (!shared_) {
-    for (size_t i = 0; i < count; ++i) batch->Do(i);
-  } else {
-    Work();
-    for (size_t c = 0; c < chunks_; ++c) done_[c].wait(0, std::memory_order_acquire);
-  }
-  if (count > 0) batch->Ready(0, count);
+size_t StatPool::Stop() {
+  if (batch_ == nullptr) return 0;
+  const size_t started = std::min(next_chunk_.exchange(chunks_), chunks_);
+  for (size_t c = 0; c < started; ++c) done_[c].wait(0, std::memory_order_acquire);
   Close();
+  return std::min(count_, started * chunk_size_);
 }
 
 }  // namespace tabulon

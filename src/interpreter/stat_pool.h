@@ -42,16 +42,17 @@ class StatPool {
   void Run(Batch& batch, size_t count);
 
   // Starts `batch` over items 0 .. count-1 on the helpers and returns at
-  // once, so that the caller can do other work meanwhile; Finish ends it.
-  // Batches of fewer than `min_shared` items, or with no helpers, wait for
-  // Finish, which then does them on the caller's thread. Nothing else may
-  // run on the pool in between.
+  // once, so that the caller can do other work meanwhile; Stop ends it.
+  // The helpers take the items in order, a chunk at a time; they take none
+  // when there are fewer than `min_shared` items. Ready is never called.
+  // Nothing else may run on the pool until Stop.
   void Start(Batch& batch, size_t count);
 
-  // Does the items of the started batch that no helper has taken yet,
-  // waits for the rest, and hands them all to Ready(0, count) at once;
-  // returns once no helper touches the batch any more.
-  void Finish();
+  // Ends the started batch: no helper starts another item of it. Waits for
+  // the items already started and returns how many there are, n: items 0 ..
+  // n-1 are done, once each, and no other item was touched; the rest are
+  // the caller's. Once it returns no helper touches the batch any more.
+  size_t Stop();
 
   size_t helpers() const { return helpers_.size(); }
 

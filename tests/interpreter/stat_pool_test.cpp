@@ -33,6 +33,7 @@ class CheckingBatch : public StatPool::Batch {
   bool ordered_ = true;
   bool finished_ = true;
   std::atomic<bool> any_done_{false};
+  int times(size_t item) const { return done_[item].load(std::memory_order_acquire); }
 
  private:
   std::unique_ptr<std::atomic<int>[]> done_;
@@ -65,26 +66,35 @@ TEST(StatPool, ManySmallBatchesInQuickSuccession) {
   }
 }
 
-TEST(StatPool, AStartedBatchRunsWhileTheCallerWorksAndEndsWhole) {
+TEST(StatPool, AStartedBatchRunsWhileTheCallerWorksAndStopsCleanly) {
   for (unsigned threads : {1u, 2u, 4u}) {
     StatPool pool(threads);
     for (size_t count : {0, 5, 1000, 4000}) {
-      CheckingBatch batch(count, /*slow=*/true);
-      pool.Start(batch, count);
-      if (pool.helpers() > 0 && count >= 8) {
-        // The helpers start without the caller.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!batch.any_done_.load() && std::chrono::steady_clock::now() < give_up)
-          std::this_thread::yield();
-        EXPECT_TRUE(batch.any_done_.load()) << threads << " threads, " << count << " items";
+      for (bool wait : {false, true}) {
+        CheckingBatch batch(count, /*slow=*/true);
+        pool.Start(batch, count);
+        if (wait && pool.helpers() > 0 && count >= 8) {
+          // The helpers start without the caller.
+          const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+          while (!batch.any_done_.load() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::yield();
+          EXPECT_TRUE(batch.any_done_.load()) << threads << " threads, " << count << " items";
+        }
+        const size_t done = pool.Stop();
+        // Exactly the items before the mark are done, once each; no helper
+        // touches the rest, even a while later.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_LE(done, count);
+        for (size_t i = 0; i < count; ++i)
+          ASSERT_EQ(batch.times(i), i < done ? 1 : 0)
+              << "item " << i << " of " << count << ", " << done << " done, " << threads
+              << " threads";
+        EXPECT_EQ(batch.next_, 0u) << "Ready is not called";
+        // The pool runs ordered batches as before afterwards.
+        CheckingBatch after(100);
+        pool.Run(after, 100);
+        EXPECT_TRUE(after.ordered_ && after.finished_ && after.next_ == 100);
       }
-      pool.Finish();
-      EXPECT_EQ(batch.next_, count) << threads << " threads, " << count << " items";
-      EXPECT_TRUE(batch.finished_) << threads << " threads, " << count << " items";
-      // The pool runs ordered batches as before afterwards.
-      CheckingBatch after(100);
-      pool.Run(after, 100);
-      EXPECT_TRUE(after.ordered_ && after.finished_ && after.next_ == 100);
     }
   }
 }
