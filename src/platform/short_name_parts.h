@@ -122,9 +122,9 @@ class KeyTable {
 // short-name characters.
 struct Stem {
   char base[6];
-  unsigned base_len = 0;  // 1 to 6
+  uint8_t base_len = 0;  // 1 to 6
   char ext[3];
-  unsigned ext_len = 0;
+  uint8_t ext_len = 0;
 };
 
 inline Stem MakeStem(std::string_view name) {
@@ -161,7 +161,7 @@ inline char FirstBaseChar(std::string_view name) {
 
 // How many base characters a numbered name with `digits` digits keeps.
 inline unsigned KeptBase(const Stem& stem, unsigned digits) {
-  return std::min(digits >= 7 ? 0u : 7 - digits, stem.base_len);
+  return std::min(digits >= 7 ? 0u : 7 - digits, static_cast<unsigned>(stem.base_len));
 }
 
 // The key of the entries whose numbered names with `digits` digits compete:
