@@ -55,6 +55,22 @@ for n in "$@"; do
     -n gdu "gdu -n -p '$tree_dir'" \
     -n bare-walk "$bin/tabulon-bare-walk '$tree_dir'" >/dev/null
   ratios "$work/h$n.json"
+  # Tabulon and the bare walk once more, in turns, so that the machine's
+  # drift over the minutes above does not decide the ratio between them.
+  for round in 1 2 3 4 5; do
+    hyperfine -N --runs 1 --export-json "$work/pair$round.json" \
+      -n tabulon "$bin/tabulon-bench 'c:\\Tree $n\\'" \
+      -n bare-walk "$bin/tabulon-bare-walk '$tree_dir'" >/dev/null
+  done
+  python3 - "$work"/pair?.json <<'PY'
+import json, statistics, sys
+ratios = []
+for path in sys.argv[1:]:
+    med = {r["command"]: r["median"] for r in json.load(open(path))["results"]}
+    ratios.append(med["tabulon"] / med["bare-walk"])
+print(f"  tabulon / bare walk, in turns: median {statistics.median(ratios):.2f} "
+      f"(rounds {' '.join(f'{r:.2f}' for r in ratios)})")
+PY
   /usr/bin/time -f "  peak memory: %M KiB (program; the interpreter's is below)" \
     "$bin/tabulon-bench" "c:\\Tree $n\\" | sed -n 's/^peak memory/  peak memory/p'
   rm -rf "$tree_dir"
@@ -63,6 +79,7 @@ done
 [ "${SHAPES:-1}" = 1 ] || exit 0
 echo "== a 10-file folder inside a folder of 200,000 entries"
 "$bin/tabulon-gentree" "$work/prefix/drive_c/Big" 200000 --small-in-big
+sync
 hyperfine -N --warmup 1 --runs "$runs" "$bin/tabulon-bench 'c:\\Big\\Small folder\\'" |
   sed -n 's/^ *Time (mean.*/  &/p'
 rm -rf "$work/prefix/drive_c/Big"
@@ -70,12 +87,21 @@ rm -rf "$work/prefix/drive_c/Big"
 echo "== per entry: 200,000 files in one folder, and a normal tree of 200,000"
 "$bin/tabulon-gentree" "$work/prefix/drive_c/Flat" 200000 --flat
 "$bin/tabulon-gentree" "$work/prefix/drive_c/Normal" 200000
-hyperfine -N --warmup 1 --runs "$runs" --export-json "$work/flat.json" \
-  -n tabulon "$bin/tabulon-bench 'c:\\Flat\\'" -n normal "$bin/tabulon-bench 'c:\\Normal\\'" >/dev/null
-python3 - "$work/flat.json" <<'PY'
-import json, sys
-res = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
-print(f"  flat {res['tabulon'] / 200000 * 1e6:.2f} us per entry, normal tree {res['normal'] / 200000 * 1e6:.2f} us per entry")
+sync
+# In turns, as above, so that drift does not decide the comparison.
+for round in 1 2 3 4 5; do
+  hyperfine -N --warmup 1 --runs 1 --export-json "$work/flat$round.json" \
+    -n tabulon "$bin/tabulon-bench 'c:\\Flat\\'" -n normal "$bin/tabulon-bench 'c:\\Normal\\'" >/dev/null
+done
+python3 - "$work"/flat?.json <<'PY'
+import json, statistics, sys
+flat, normal = [], []
+for path in sys.argv[1:]:
+    res = {r["command"]: r["median"] for r in json.load(open(path))["results"]}
+    flat.append(res["tabulon"] / 200000 * 1e6)
+    normal.append(res["normal"] / 200000 * 1e6)
+print(f"  flat {statistics.median(flat):.2f} us per entry, normal tree "
+      f"{statistics.median(normal):.2f} us per entry (medians of 5 rounds in turns)")
 PY
 /usr/bin/time -f "  interpreter on the flat folder: peak %M KiB" \
   "$bin/tabulon-interpreter" /c dir 'c:\Flat\*.*' /s '>' 'c:\out.dir'
