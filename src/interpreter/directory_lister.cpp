@@ -10,6 +10,7 @@
 #include "interpreter/dir_command.h"
 #include "interpreter/exit_status.h"
 #include "platform/directory.h"
+#include "platform/drives.h"
 #include "platform/listing_layout.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -101,6 +102,12 @@ Lister::Lister(std::string_view pattern, bool recursive, FileWriter& out, ErrorL
       log_(&log),
       volume_(std::move(volume)),
       pool_(threads, min_shared) {
+  struct stat st;
+  if (stat(HostDirectoryOf(out.name()).c_str(), &st) == 0) {
+    out_dir_known_ = true;
+    out_dir_dev_ = st.st_dev;
+    out_dir_ino_ = st.st_ino;
+  }
   // A pattern that starts with a character standing for itself (no "*",
   // "?" or "~", no blank or dot that short names leave out) matches only
   // names, long or short, whose short names start with that character as
@@ -188,8 +195,13 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
   looked_.assign(names_.size(), Looked());
   // In a large directory listed whole, the helpers start on the stat calls
   // while this thread works out the short names and the order.
-  const bool early =
-      match_all_ && pool_.helpers() > 0 && names_.size() >= kEarlyLookEntries;
+  // The folder that holds the listing has every entry looked at before its
+  // first row is written, as one thread does, so that the listing's own
+  // row shows the same size however many threads there are.
+  const bool holds_output =
+      out_dir_known_ && self.st_dev == out_dir_dev_ && self.st_ino == out_dir_ino_;
+  const bool early = !holds_output && match_all_ && pool_.helpers() > 0 &&
+                     names_.size() >= kEarlyLookEntries;
   EarlyLooks early_looks(*this);
   if (early) pool_.Start(early_looks, names_.size());
   NameShortNames();
@@ -201,7 +213,12 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
   Totals totals;
   if (!at_root) ListDots(fd, self, header, &totals);
   StatBatch batch(*this, header, &totals, subdirs);
-  pool_.Run(batch, items_.size());
+  if (holds_output) {
+    for (size_t item = 0; item < items_.size(); ++item) batch.Do(item);
+    batch.Ready(0, items_.size());
+  } else {
+    pool_.Run(batch, items_.size());
+  }
   if (totals.rows > 0) {
     total_files_ += totals.files;
     total_bytes_ += totals.bytes;

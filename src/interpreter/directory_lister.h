@@ -88,7 +88,8 @@ class Lister {
   // naming the volume, `volume` and the serial number, come before the
   // first directory header. The entries of a directory are looked at by
   // `threads` threads (the calling one included), those of directories of
-  // fewer than `min_shared` entries by the calling thread alone.
+  // fewer than `min_shared` entries, and of the one that holds `out`'s
+  // file, by the calling thread alone.
   Lister(std::string_view pattern, bool recursive, FileWriter& out, ErrorLog& log,
          std::string volume, unsigned threads, size_t min_shared = kMinSharedDirectory);
 
@@ -193,6 +194,10 @@ class Lister {
   std::vector<uint32_t> wanted_;
   std::vector<uint32_t> items_;  // the entries to look at, in listing order
   std::vector<Looked> looked_;   // per entry
+  // The directory that holds the listing being written, when it is known.
+  bool out_dir_known_ = false;
+  dev_t out_dir_dev_ = 0;
+  ino_t out_dir_ino_ = 0;
   uint32_t looked_early_ = 0;    // entries 0 .. looked_early_-1 are looked at already
 };
 

@@ -174,6 +174,19 @@ TEST(ParallelWalk, AFolderTooLargeToWaitForItsOrderListsAsOnOneThread) {
     EXPECT_EQ(many.err, one.err) << threads;
     EXPECT_TRUE(many.listing == one.listing) << threads << " threads list otherwise";
   }
+
+  // A listing written into that folder, after hundreds of kilobytes of its
+  // rows, shows itself as big as one thread does, run after run.
+  ASSERT_EQ(chmod(p.c("big").c_str(), 0777), 0);
+  const Listed inside_one = ListWith(p, "c:\\big\\*.*", 1, "big/zz out.dir");
+  ASSERT_NE(inside_one.listing.find("zz out.dir"), std::string::npos);
+  // (Whether the helpers reach that row first is a matter of timing, so
+  // the comparison runs a dozen times.)
+  for (int round = 0; round < 6; ++round)
+    for (unsigned threads : {2u, 4u})
+      EXPECT_TRUE(ListWith(p, "c:\\big\\*.*", threads, "big/zz out.dir").listing ==
+                  inside_one.listing)
+          << threads << " threads list the listing inside the folder otherwise";
 }
 
 }  // namespace
