@@ -193,13 +193,13 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
                   SubdirList* subdirs) {
   fd_ = fd;
   looked_.assign(names_.size(), Looked());
-  // In a large directory listed whole, the helpers start on the stat calls
-  // while this thread works out the short names and the order.
   // The folder that holds the listing has every entry looked at before its
   // first row is written, as one thread does, so that the listing's own
   // row shows the same size however many threads there are.
   const bool holds_output =
       out_dir_known_ && self.st_dev == out_dir_dev_ && self.st_ino == out_dir_ino_;
+  // In a large directory listed whole, the helpers start on the stat calls
+  // while this thread works out the short names and the order.
   const bool early = !holds_output && match_all_ && pool_.helpers() > 0 &&
                      names_.size() >= kEarlyLookEntries;
   EarlyLooks early_looks(*this);
@@ -213,12 +213,7 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
   Totals totals;
   if (!at_root) ListDots(fd, self, header, &totals);
   StatBatch batch(*this, header, &totals, subdirs);
-  if (holds_output) {
-    for (size_t item = 0; item < items_.size(); ++item) batch.Do(item);
-    batch.Ready(0, items_.size());
-  } else {
-    pool_.Run(batch, items_.size());
-  }
+  pool_.Run(batch, items_.size(), /*alone=*/holds_output);
   if (totals.rows > 0) {
     total_files_ += totals.files;
     total_bytes_ += totals.bytes;

@@ -115,9 +115,9 @@ void StatPool::Close() {
   batch_ = nullptr;
 }
 
-void StatPool::Run(Batch& batch, size_t count) {
+void StatPool::Run(Batch& batch, size_t count, bool alone) {
   if (count == 0) return;
-  if (!Open(batch, count)) {
+  if (alone || !Open(batch, count)) {
     for (size_t i = 0; i < count; ++i) batch.Do(i);
     batch.Ready(0, count);
     batch_ = nullptr;

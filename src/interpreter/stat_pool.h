@@ -38,8 +38,9 @@ class StatPool {
 
   // Runs `batch` over items 0 .. count-1 and returns once all of them have
   // been handed to Ready and no helper touches `batch` any more. Small
-  // batches run on the caller's thread alone.
-  void Run(Batch& batch, size_t count);
+  // batches, and any batch with `alone`, run on the caller's thread alone:
+  // every item is done before the first is handed to Ready.
+  void Run(Batch& batch, size_t count, bool alone = false);
 
   // Starts `batch` over items 0 .. count-1 on the helpers and returns at
   // once, so that the caller can do other work meanwhile; Stop ends it.

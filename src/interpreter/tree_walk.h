@@ -65,8 +65,9 @@ class TreeWalk {
   // that walk would have, the failure to open it included.
   void RunSplit(SplitTree split);
   // Gives away the next subdirectory to walk at the shallowest level that
-  // has one, above the deepest level: opens it into *split, or records why it cannot be opened. The
-  // walk skips it, and calls the hooks' Cut when it is back at that level.
+  // has one, above the deepest level: opens it into *split, or records why
+  // it cannot be opened. The walk skips it, and calls the hooks' Cut when it
+  // is back at that level.
   // False, with nothing given away, when there is none, that level's
   // descriptor is given up, or no descriptor is to be had for it.
   bool Split(SplitTree* split);
