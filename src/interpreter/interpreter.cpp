@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "interpreter/batch_file.h"
 #include "interpreter/dir_command.h"
@@ -153,14 +154,20 @@ int Interpreter::Del(const std::vector<std::string>& words) {
 }
 
 int Interpreter::Start(const std::vector<std::string>& words) {
-  Result<std::string> program =
-      IsDosPath(words[0]) ? drives_.ToHost(words[0]) : Result<std::string>(Status::Fail("no path"));
-  struct stat st;
-  if (!program.ok() || stat(program.value().c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
-      access(program.value().c_str(), X_OK) != 0) {
-    err_ << "Bad command or file name - " << ShowControlCharacters(words[0]) << "\n";
+  const std::string shown = ShowControlCharacters(words[0]);
+  auto bad = [&](const std::string& reason) {
+    err_ << "Bad command or file name - " << shown;
+    if (!reason.empty()) err_ << ": " << ShowControlCharacters(reason);
+    err_ << "\n";
     return kExitFailed;
-  }
+  };
+  if (!IsDosPath(words[0])) return bad("");
+  Result<std::string> program = drives_.ToHost(words[0]);
+  if (!program.ok()) return bad(program.status().reason());
+  struct stat st;
+  if (stat(program.value().c_str(), &st) != 0) return bad(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return bad(std::strerror(EISDIR));
+  if (access(program.value().c_str(), X_OK) != 0) return bad(std::strerror(errno));
   SpawnRequest request;
   request.program = program.value();
   for (size_t i = 1; i < words.size(); ++i) {
@@ -168,12 +175,37 @@ int Interpreter::Start(const std::vector<std::string>& words) {
         IsDosPath(words[i]) ? drives_.ToHost(words[i]) : Result<std::string>(Status::Fail(""));
     request.args.push_back(arg.ok() ? arg.value() : words[i]);
   }
+  if (IsOwnViewer(st)) return StartOwnViewer(request);
   Status s = SpawnDetached(request);
+  if (!s.ok()) return bad(s.reason());
+  return kExitDone;
+}
+
+bool Interpreter::IsOwnViewer(const struct stat& program) const {
+  if (own_viewer_.empty()) return false;
+  struct stat viewer;
+  return stat(own_viewer_.c_str(), &viewer) == 0 && viewer.st_dev == program.st_dev &&
+         viewer.st_ino == program.st_ino;
+}
+
+int Interpreter::StartOwnViewer(const SpawnRequest& request) {
+  ExitInfo exit;
+  Status s = SpawnAndWait(request, nullptr, &exit);
   if (!s.ok()) {
-    err_ << "Bad command or file name - " << ShowControlCharacters(words[0]) << "\n";
+    err_ << ShowControlCharacters(s.message()) << "\n";
     return kExitFailed;
   }
-  return kExitDone;
+  if (exit.code == 0) return kExitDone;
+  // The viewer's own line says why nothing opened; pass it on whole.
+  std::string said = exit.error_tail;
+  while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+  const size_t last_line = said.rfind('\n');
+  if (last_line != std::string::npos) said.erase(0, last_line + 1);
+  if (said.empty())
+    said = exit.signal ? "The viewer ended with signal " + std::to_string(exit.signal)
+                       : "The viewer failed with exit status " + std::to_string(exit.code);
+  err_ << ShowControlCharacters(said) << "\n";
+  return kExitFailed;
 }
 
 }  // namespace tabulon

@@ -1,5 +1,7 @@
 #include "launch/launcher.h"
 
+#include <sys/stat.h>
+
 #include "exec/exec_cmd.h"
 #include "exec/exec_context.h"
 #include "exec/scratch_files.h"
@@ -12,6 +14,16 @@
 #include "state/shared_state.h"
 
 namespace tabulon {
+namespace {
+
+// An HTML report from this size on (about 40,000 rows) takes a browser
+// more than ten seconds and a gigabyte of memory.
+constexpr uint64_t kLargeHtmlReport = 10'000'000;
+constexpr const char* kLargeHtmlReportWords =
+    " MB: a browser takes minutes and gigabytes of memory for it. Excel or Lotus 1-2-3 show the "
+    "same table at once.";
+
+}  // namespace
 
 const ViewerButton kExcelButton = {Excel_Check, Text_Report_Name, "Excel not found on C: Drive."};
 const ViewerButton kNetscapeButton = {Netscape_Check, Html_Report_Name,
@@ -43,7 +55,38 @@ Status LaunchCustomApp(ExecContext& exec, const std::string& report) {
   if (!exact.ok()) return exact.status();
   st.Launch_Path = exact.value();
   exec.runner.ExecCmd(LaunchCommandLine(report));
-  return Status::Ok();
+  const std::string failure = LastCommandFailure(exec);
+  return failure.empty() ? Status::Ok() : Status::Fail(failure);
+}
+
+std::string LastCommandFailure(const ExecContext& exec) {
+  const CommandOutcome& last = exec.runner.last();
+  if (!last.start.ok()) return last.start.message();
+  if (last.succeeded()) return std::string();
+  std::string said = last.error_tail;
+  while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+  const size_t line = said.rfind('\n');
+  if (line != std::string::npos) said.erase(0, line + 1);
+  if (!said.empty()) return ShowControlCharacters(said);
+  if (last.signal) return "The program was ended by signal " + std::to_string(last.signal) + ".";
+  return "The program failed with exit status " + std::to_string(last.exit_code) + ".";
+}
+
+std::string LargeHtmlReportNote(uint64_t bytes) {
+  if (bytes < kLargeHtmlReport) return std::string();
+  const uint64_t mb = (bytes + 500000) / 1000000;
+  return std::string(Html_Report_Name) + " is " + std::to_string(mb) + kLargeHtmlReportWords;
+}
+
+std::string LaunchViewer(ExecContext& exec, const ViewerButton& button) {
+  exec.runner.ExecCmd(LaunchCommandLine(button.report));
+  std::string failure = LastCommandFailure(exec);
+  if (!failure.empty()) return failure;
+  if (std::string(button.report) != Html_Report_Name) return std::string();
+  Result<std::string> host = exec.drives.ToHost(SharedState().Short_Program_Dir + button.report);
+  struct stat st;
+  if (!host.ok() || stat(host.value().c_str(), &st) != 0) return std::string();
+  return LargeHtmlReportNote(static_cast<uint64_t>(st.st_size));
 }
 
 }  // namespace tabulon

@@ -1,32 +1,52 @@
 #include "report/html_report.h"
 
+#include <algorithm>
+
 #include "listing/folding.h"
 #include "platform/drives.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
+#include "platform/utf8.h"
 #include "report/renderings.h"
 #include "state/shared_state.h"
 
 namespace tabulon {
 namespace {
 
-// How much of a long name and of a directory a row shows: the whole text up
-// to the first length, else "..." and its last characters, the second.
+// How much of a long name and of a directory a row shows, in characters
+// (platform/utf8.h): the whole text up to the first length, else "..." and
+// its last characters, the second.
 constexpr size_t kNameWhole = 26, kNameTail = 24;
 constexpr size_t kDirWhole = 30, kDirTail = 26;
 
-std::string Shortened(const std::string& text, size_t whole, size_t tail) {
+// The part of `text` that is shown after "...", or all of it when it is
+// shown whole. ASCII text, the common case, is measured without decoding.
+std::string_view ShownPart(std::string_view text, size_t whole, size_t tail, bool* cut) {
+  *cut = false;
   if (text.size() <= whole) return text;
-  return "..." + text.substr(text.size() - tail);
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    *cut = true;
+    return text.substr(text.size() - tail);
+  }
+  if (Utf8Characters(text) <= whole) return text;
+  *cut = true;
+  return text.substr(Utf8TailStart(text, tail));
+}
+
+std::string Shortened(const std::string& text, size_t whole, size_t tail) {
+  bool cut;
+  const std::string_view shown = ShownPart(text, whole, tail, &cut);
+  return cut ? "..." + std::string(shown) : text;
 }
 
 // Appends Shortened(text, whole, tail), HTML-escaped, to *out.
 void AppendShortened(std::string_view text, size_t whole, size_t tail, std::string* out) {
-  if (text.size() > whole) {
-    out->append("...");
-    text = text.substr(text.size() - tail);
-  }
-  AppendHtmlEscaped(text, out);
+  bool cut;
+  const std::string_view shown = ShownPart(text, whole, tail, &cut);
+  if (cut) out->append("...");
+  AppendHtmlEscaped(shown, out);
 }
 
 }  // namespace
@@ -48,6 +68,7 @@ void HtmlReport::WriteHead(FileWriter& out, const std::string& inventory_dir,
                 : NetLinkEscape(Net(conversion_result));
   out.WriteLine("<HTML>");
   out.WriteLine("<Head>");
+  out.WriteLine(kHtmlCharsetLine);
   out.WriteLine("<Title> Contents of " + HtmlEscape(inventory_dir));
   out.WriteLine("</Title>");
   out.WriteLine("<base href=\"" + base_href + "\">");

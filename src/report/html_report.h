@@ -14,6 +14,11 @@ class FileWriter;
 inline constexpr const char* kHtmlCopyright =
     "Tabulon is free software by the Tabulon developers; this page was made by it.";
 
+// The line right after "<Head>" that tells a browser how the page is encoded:
+// names on this system are UTF-8, and a browser left to guess garbles them.
+inline constexpr const char* kHtmlCharsetLine =
+    "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
+
 // The HTML report FILE_DAT.html: a head with one table heading, 10 lines per
 // row, a footer. Every text that comes from the file system is HTML-escaped,
 // and link targets are percent-encoded too, so no name can add markup. The
@@ -25,7 +30,7 @@ class HtmlReport {
   // `drives` must outlive the report.
   explicit HtmlReport(const DriveMap& drives) : drives_(drives), folders_(drives) {}
 
-  // Writes the 19 head lines. `inventory_dir` is the short inventory
+  // Writes the 20 head lines (the charset line third). `inventory_dir` is the short inventory
   // directory (trailing "\"), `long_inventory_dir` the one the user chose,
   // and `conversion_result` the full short-path result the base address is
   // made from. Fixes the reference length that decides link kinds.
@@ -54,9 +59,12 @@ class HtmlReport {
   std::string row_buffer_;
 };
 
-// The long name as shown: whole up to 26 characters, else "..." and its last 24.
+// The long name as shown: whole up to 26 characters, else "..." and its last
+// 24. Characters are counted and cut as platform/utf8.h says, so a UTF-8
+// sequence is never split.
 std::string Display_Name(const std::string& long_name);
-// The directory as shown: whole up to 30 characters, else "..." and its last 26.
+// The directory as shown: whole up to 30 characters, else "..." and its last
+// 26, counted the same way.
 std::string Directory_Text(const std::string& dir);
 
 }  // namespace tabulon

@@ -191,7 +191,8 @@ void frmProcess::ViewerClick(const ViewerButton& button) {
   if (!s.ok()) {
     SetStatus(s.message());
   } else if (SharedState().App_Found != 0) {
-    app.exec.runner.ExecCmd(LaunchCommandLine(button.report));
+    const std::string said = LaunchViewer(app.exec, button);
+    if (!said.empty()) SetStatus(said);
   } else {
     SetStatus(button.not_found);
   }

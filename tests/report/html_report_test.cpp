@@ -89,6 +89,31 @@ TEST_F(InventoryRun, LinksOnlyForHtmOrHTMAndShorteningBounds) {
   EXPECT_EQ(Directory_Text("y" + std::string(30, 'x')), "..." + std::string(26, 'x'));
 }
 
+TEST(HtmlReport, ShortenedTextIsCutBetweenCharacters) {
+  const std::string jp = "\xE6\x97\xA5";  // one character, three bytes
+  const std::string e = "\xC3\xA9";       // one character, two bytes
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    std::string name, shown;
+  };
+  const Case cases[] = {
+      {times(jp, 26), times(jp, 26)},  // 78 bytes, 26 characters: whole
+      {times(jp, 27), "..." + times(jp, 24)},
+      {"x" + times(e, 25) + ".t", "..." + times(e, 22) + ".t"},
+      // A byte that is not UTF-8 is one character, kept as it is.
+      {"\xE9" + times(jp, 25), times("\xE9", 1) + times(jp, 25)},
+      {"\xE9\xE9" + times(jp, 25), "..." + times(jp, 24)},
+      {times(jp, 20) + "\xE6\x97" + times("a", 5), "..." + times(jp, 17) + "\xE6\x97" + "aaaaa"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Display_Name(c.name), c.shown) << c.name;
+  EXPECT_EQ(Directory_Text("C:\\" + times(jp, 27)), "C:\\" + times(jp, 27));  // 30 characters
+  EXPECT_EQ(Directory_Text("C:\\" + times(jp, 28)), "..." + times(jp, 26));
+}
+
 TEST_F(InventoryRun, HostileNamesGiveWellFormedReportsWithEveryRow) {
   prefix.Dir("Tabulon App");
   const std::vector<std::string> names = {"<script>alert(1)<", "a&b.htm", "q\"uote.htm",
@@ -99,7 +124,7 @@ TEST_F(InventoryRun, HostileNamesGiveWellFormedReportsWithEveryRow) {
   InventoryOutcome run = Inventory("c:\\bad\\");
   ASSERT_TRUE(run.status.ok());
   EXPECT_EQ(ReadLines(prefix.c("Tabulon App/FILE_DAT.txt")).size(), names.size() + 1);
-  EXPECT_EQ(ReadLines(prefix.c("Tabulon App/FILE_DAT.html")).size(), 19 + 10 * names.size() + 3);
+  EXPECT_EQ(ReadLines(prefix.c("Tabulon App/FILE_DAT.html")).size(), 20 + 10 * names.size() + 3);
   EXPECT_EQ(run.html.find("<script>"), std::string::npos);
   EXPECT_NE(run.html.find("&lt;script&gt;alert(1)&lt;"), std::string::npos);
   EXPECT_NE(run.html.find("<a href=\"a%26b.htm\">a&amp;b.htm</a>"), std::string::npos);

@@ -52,8 +52,11 @@ TEST_F(InventoryRun, SmallTreeMatchesTheGoldenReports) {
       "UPPER\tHTM\t0\t11/30/96\t10:30a\tupper.HTM\tC:\\INVENT~1\\WEBPAG~1\tNotes: On # 5\r\n";
   EXPECT_EQ(run.text, text);
   const std::string head =
-      "<HTML>\r\n<Head>\r\n<Title> Contents of c:\\invent~1\\\r\n</Title>\r\n"
-      "<base href=\"file://" + prefix.c("Inventory%20Data/") +
+      "<HTML>\r\n<Head>\r\n"
+      "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
+      "<Title> Contents of c:\\invent~1\\\r\n</Title>\r\n"
+      "<base href=\"file://" +
+      prefix.c("Inventory%20Data/") +
       "\">\r\n</Head>\r\n<Body bgcolor=\"#FFFF77\">\r\n"
       "<Table Border=8 width=100%>\r\n"
       "<TH COLSPAN=8> Tabulon Maker&#153 - DIR: This Tabulon displays the contents of "
@@ -99,9 +102,9 @@ TEST_F(InventoryRun, EmptyDirectoryGivesHeadsAndFooterOnly) {
   ASSERT_TRUE(run.status.ok()) << run.status.message();
   EXPECT_EQ(run.text, "File Name\text\tFile Size\tDate\tTime\tLong File Name\tDirectory\tIndex\r\n");
   std::vector<std::string> lines = ReadLines(prefix.c("Tabulon App/FILE_DAT.html"));
-  ASSERT_EQ(lines.size(), 22u);
-  EXPECT_EQ(lines[18], "</TR>");
-  EXPECT_EQ(lines[19], "</Table>");
+  ASSERT_EQ(lines.size(), 23u);
+  EXPECT_EQ(lines[19], "</TR>");
+  EXPECT_EQ(lines[20], "</Table>");
   EXPECT_EQ(run.view.events.front(), "boxes: DIR: c:\\empty\\notepad.exe");
   EXPECT_EQ(run.view.events.back(), "status: Activate a Spreadsheet...");
 }
