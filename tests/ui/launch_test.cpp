@@ -3,11 +3,14 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <fstream>
 #include <thread>
 
 #include "exec/scratch_files.h"
 #include "launch/launcher.h"
+#include "support/real_viewer.h"
 #include "support/wait_for.h"
 #include "ui/frm_file_io.h"
 #include "ui/frm_file_sel.h"
@@ -98,6 +101,45 @@ TEST_F(Launch, ViewerButtonsFoundAndNotFound) {
   EXPECT_FALSE(ended);
 }
 
+TEST_F(Launch, WithNoProgramToOpenAReportTheStatusBoxSaysWhatToInstall) {
+  frmProcess* p = Inventory();
+  ASSERT_NE(p, nullptr);
+  RealViewerOnDriveC viewer(prefix);  // our own viewer, and no program on the PATH
+  struct Case {
+    const char* button;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"Command2",
+       "No spreadsheet program to open FILE_DAT.txt: install LibreOffice Calc or "
+       "Gnumeric."},
+      {"Command4",
+       "No spreadsheet program to open FILE_DAT.txt: install LibreOffice Calc or "
+       "Gnumeric."},
+      {"Command3",
+       "No web browser to open FILE_DAT.html: install a web browser (Firefox or "
+       "Chromium)."},
+  };
+  for (const Case& c : cases) {
+    // Pressed from the keyboard: the button has the focus, Space presses it.
+    auto* button = Find<QPushButton>(p, c.button);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    Settle();
+    EXPECT_EQ(p->StatusText(), c.said) << c.button;
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_FALSE(windows->notice()->isVisible());
+  }
+  // Once a spreadsheet is there, it opens the workbook and the box is left as it was.
+  viewer.AddRecordingProgram("gnumeric");
+  p->SetStatus("Activate a Spreadsheet...");
+  Click(p, "Command2");
+  EXPECT_EQ(p->StatusText(), "Activate a Spreadsheet...");
+  EXPECT_EQ(viewer.Calls(1),
+            std::vector<std::string>{"gnumeric " + prefix.c("Tabulon App/FILE_DAT.xlsx")});
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(Launch, TwoPressesSearchTwiceAndStartTwice) {
   frmProcess* p = Inventory();
   Click(p, "Command3");
@@ -185,6 +227,10 @@ TEST_F(Launch, BadCustomAppsStartNothingAndNothingIsWaitedFor) {
   ChooseApp(p, "c:\\apps", "notes.txt");
   Click(p, "Command7");
   EXPECT_EQ(runner.commands.back(), "c:\\command.com /c c:\\apps\\notes.txt c:\\tabulo~1\\FILE_DAT.txt");
+  // The interpreter's reason comes back, in a message box.
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes.back().text,
+            "Bad command or file name - c:\\apps\\notes.txt: Permission denied");
   // A directory cannot be picked in the file list; the interpreter refuses it anyway.
   SharedState().App_File_Name = "folder.exe";
   Click(p, "Command8");
