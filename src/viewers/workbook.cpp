@@ -22,10 +22,15 @@ namespace {
 constexpr size_t kCellLimit = 32767;
 // The largest whole number a spreadsheet's number holds exactly.
 constexpr uint64_t kExactLimit = uint64_t{1} << 53;
-// Column widths, in characters: at most this, at least the title and room
-// for the filter button.
-constexpr size_t kWidestColumn = 60;
+// Column widths, in characters of the workbook's default font: as wide as
+// the widest text, the title with room for its filter button, with a fifth
+// more and two to spare for a wider font in its place, up to a bound that
+// leaves room on the screen for the other columns.
+constexpr size_t kWidestColumn = 45;
 constexpr size_t kFilterButton = 3;
+double ColumnWidth(size_t characters) {
+  return std::min(static_cast<double>(characters) * 1.2 + 2, static_cast<double>(kWidestColumn));
+}
 
 std::string CutToCell(std::string text) {
   size_t units = 0;
@@ -108,7 +113,7 @@ class WorkbookWriter {
     const size_t columns = std::max<size_t>(widths_.size(), kWorkbookColumns);
     for (size_t c = 0; c < widths_.size(); ++c)
       worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                           static_cast<double>(std::min(widths_[c], kWidestColumn) + 1), nullptr);
+                           ColumnWidth(widths_[c]), nullptr);
     worksheet_freeze_panes(sheet_, 1, 0);
     worksheet_autofilter(sheet_, 0, 0, static_cast<lxw_row_t>(row_ - 1),
                          static_cast<lxw_col_t>(std::min<size_t>(columns, LXW_COL_MAX) - 1));
