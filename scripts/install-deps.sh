@@ -3,7 +3,7 @@
 # only those that are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev
-          xvfb xauth fonts-liberation fonts-dancingscript desktop-file-utils)
+          xvfb xauth fonts-liberation fonts-dancingscript desktop-file-utils strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
