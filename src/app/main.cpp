@@ -14,6 +14,7 @@
 #include "exec/exec_cmd.h"
 #include "platform/drives.h"
 #include "platform/prefix.h"
+#include "report/inventory_run.h"
 #include "ui/app_context.h"
 #include "ui/message_boxes.h"
 #include "ui/program_icon.h"
@@ -52,6 +53,8 @@ int RunWindows(int argc, char** argv) {
   }
   tabulon::ProcessRunner runner(drives);
   tabulon::AppContext app{{drives, runner}, boxes, tabulon::kProgramDirDos};
+  // A failure here is told by the inventory that writes into that directory.
+  tabulon::RecoverReports(app.exec, tabulon::kProgramDirDos);
   tabulon::Windows windows(app);
   runner.set_idle([&windows] { windows.PaintWhileWaiting(); });
   windows.ShowFileIO();

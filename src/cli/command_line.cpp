@@ -91,8 +91,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!options_done && (a == "-o" || a == "--output")) {
       if (i + 1 >= args.size()) return usage_error("option " + a + " needs a directory");
       line.output = args[++i];
+      if (line.output.empty())
+        return usage_error("option " + a + " needs a directory, not an empty name");
     } else if (!options_done && a.rfind("--output=", 0) == 0) {
       line.output = a.substr(9);
+      if (line.output.empty())
+        return usage_error("option --output= needs a directory, not an empty name");
     } else if (!options_done && a == "--") {
       options_done = true;
     } else if (!options_done && a.size() > 1 && a[0] == '-') {
@@ -154,6 +158,8 @@ int RunInventoryCommand(const CommandLine& line, std::ostream& out, std::ostream
 
   ProcessRunner runner(drives);
   ExecContext exec{drives, runner};
+  // A failure here is told by the inventory that writes into that directory.
+  RecoverReports(exec, kProgramDirDos);
   Shared_State& st = SharedState();
   st.Chosen_Path = dir.value();
   st.Inventory_Dir = dir.value();

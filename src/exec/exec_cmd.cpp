@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/directory_identity.h"
 #include "platform/drives.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -24,6 +25,8 @@ void ProcessRunner::ExecCmd(const std::string& cmdline) {
   request.program = program.value();
   request.args.assign(words.begin() + 1, words.end());
   request.env.emplace_back("TABULON_PREFIX", drives_.prefix());
+  request.unset.emplace_back(kExpectDirVariable);
+  for (const auto& variable : env_) request.env.push_back(variable);
   ExitInfo exit;
   std::function<bool()> idle;
   if (idle_ || waiting_)

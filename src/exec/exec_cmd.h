@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/status.h"
 
@@ -44,10 +46,34 @@ class CommandRunner {
   // when it has more to do at once, and is then called again without a
   // pause. Not owned beyond a copy of the function.
   virtual void set_waiting(std::function<bool()> waiting) { waiting_ = std::move(waiting); }
+  // Variables given to the commands that follow, on top of the program's
+  // environment, replacing those given before; empty for none. Only these
+  // of the program's own variables reach the interpreter (kExpectDirVariable
+  // from elsewhere never does).
+  virtual void set_environment(std::vector<std::pair<std::string, std::string>> env) {
+    env_ = std::move(env);
+  }
 
  protected:
   CommandOutcome last_;
   std::function<bool()> waiting_;
+  std::vector<std::pair<std::string, std::string>> env_;
+};
+
+// Gives the commands run while it lives the variables `env`
+// (CommandRunner::set_environment), and none once it is gone.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(CommandRunner& runner, std::vector<std::pair<std::string, std::string>> env)
+      : runner_(runner) {
+    runner_.set_environment(std::move(env));
+  }
+  ~ScopedEnvironment() { runner_.set_environment({}); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  CommandRunner& runner_;
 };
 
 // The real runner: splits the command line at blanks (nothing is quoted),
@@ -55,7 +81,7 @@ class CommandRunner {
 // other words as its arguments, hidden (standard input and output on
 // /dev/null, standard error kept for last()), and waits for it. The child
 // gets TABULON_PREFIX of `drives`, so the interpreter sees the same drives
-// as the program.
+// as the program, and the variables of set_environment().
 class ProcessRunner : public CommandRunner {
  public:
   explicit ProcessRunner(const DriveMap& drives) : drives_(drives) {}

@@ -1,6 +1,9 @@
 #include "exec/scratch_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "exec/exec_cmd.h"
 #include "exec/exec_context.h"
@@ -24,12 +27,32 @@ Status WriteBatch(ExecContext& exec, std::initializer_list<std::string_view> lin
   return batch.Close();
 }
 
+// A special file (a FIFO, a device) where a line's redirection would write
+// is refused here, with a message, before anything runs: the interpreter
+// would refuse it too, but the program would learn of it only as a listing
+// without rows.
+Status CheckRedirection(const DriveMap& drives, std::string_view line) {
+  const size_t arrow = line.rfind('>');
+  if (arrow == std::string_view::npos) return Status::Ok();
+  std::string_view target = line.substr(arrow + 1);
+  while (!target.empty() && target.front() == ' ') target.remove_prefix(1);
+  Result<std::string> host = drives.ToHost(target);
+  struct stat st;
+  if (!host.ok() || lstat(host.value().c_str(), &st) != 0) return Status::Ok();
+  if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)) return Status::Ok();
+  return Status::Fail("cannot create " + std::string(target), NotRegularReason(st.st_mode), EINVAL);
+}
+
 }  // namespace
 
 Status RunBatch(ExecContext& exec, std::initializer_list<std::string_view> lines) {
   ScratchLock lock;
   Status s = lock.Acquire(exec);
   if (!s.ok()) return s;
+  for (std::string_view line : lines) {
+    s = CheckRedirection(exec.drives, line);
+    if (!s.ok()) return s;
+  }
   s = WriteBatch(exec, lines);
   if (!s.ok()) return s;
   exec.runner.ExecCmd(Batch_Command_Line);
@@ -38,7 +61,9 @@ Status RunBatch(ExecContext& exec, std::initializer_list<std::string_view> lines
 
 void DiscardListing(const DriveMap& drives, const char* listing) {
   Result<std::string> host = drives.ToHost(listing);
-  if (host.ok()) unlink(host.value().c_str());
+  struct stat st;
+  if (!host.ok() || lstat(host.value().c_str(), &st) != 0) return;
+  if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) unlink(host.value().c_str());
 }
 
 Status CleanUpScratch(ExecContext& exec) {

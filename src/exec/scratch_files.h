@@ -26,13 +26,15 @@ inline const std::string Batch_Command_Line = std::string(Interpreter_Prefix) + 
 // what it held), closes it and runs it with ExecCmd, holding the scratch
 // lock. A line holding a control character (which would split or bend the
 // command) is refused: a failure, nothing written and nothing run. So is a
-// batch file that cannot be written. How the run ended is in
+// batch file that cannot be written, and a line whose redirection ("> c:\x")
+// names a special file (a FIFO, a device): those are never opened. How the run ended is in
 // exec.runner.last().
 Status RunBatch(ExecContext& exec, std::initializer_list<std::string_view> lines);
 
 // Removes a scratch listing before the command that writes it runs, so
 // that a listing left by an earlier command can never pass for its output.
-// A listing that is not there is fine.
+// A listing that is not there is fine; a special file (a FIFO, a device)
+// in its place is left for the writer to refuse.
 void DiscardListing(const DriveMap& drives, const char* listing);
 
 // Quit's clean-up, under the scratch lock: one batch run deleting the three

@@ -2,16 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "exec/exec_cmd.h"
 #include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "platform/drives.h"
+#include "platform/text_file.h"
 
 namespace tabulon {
 namespace {
@@ -19,6 +22,27 @@ namespace {
 // The process's one lock descriptor and how many holders share it.
 int g_lock_fd = -1;
 int g_depth = 0;
+
+// Opens the lock file, made when missing. Without waiting: a FIFO in its
+// place is looked at, refused, and left.
+Result<int> OpenLockFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    const int err = errno;
+    return Status::Errno("cannot open the lock file " + path, err);
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    return Status::Errno("cannot open the lock file " + path, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return Status::Fail("cannot open the lock file " + path, NotRegularReason(st.st_mode), EINVAL);
+  }
+  return fd;
+}
 
 }  // namespace
 
@@ -31,28 +55,36 @@ ScratchLock::~ScratchLock() {
 }
 
 Status ScratchLock::Acquire(ExecContext& exec) {
+  for (;;) {
+    Status s = TryAcquire(exec.drives);
+    if (s.ok() || s.error() != EWOULDBLOCK) return s;
+    exec.runner.Idle();
+    struct timespec pause = {0, 20000000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+Status ScratchLock::TryAcquire(const DriveMap& drives) {
   if (held_) return Status::Ok();
   if (g_depth > 0) {
     ++g_depth;
     held_ = true;
     return Status::Ok();
   }
-  const std::string path = exec.drives.prefix() + "/" + kScratchLockName;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return Status::Errno("cannot open the lock file " + path);
-  for (;;) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
-      Status s = Status::Errno("cannot lock " + path);
-      close(fd);
-      return s;
-    }
-    exec.runner.Idle();
-    struct timespec pause = {0, 20000000};
-    nanosleep(&pause, nullptr);
+  Result<int> fd = OpenLockFile(drives.prefix() + "/" + kScratchLockName);
+  if (!fd.ok()) return fd.status();
+  int r;
+  while ((r = flock(fd.value(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
   }
-  g_lock_fd = fd;
+  if (r != 0) {
+    const int err = errno;
+    close(fd.value());
+    if (err == EWOULDBLOCK)
+      return Status::Fail("the scratch files are in use by another copy of the program",
+                          strerror(err), EWOULDBLOCK);
+    return Status::Errno("cannot lock " + drives.prefix() + "/" + kScratchLockName, err);
+  }
+  g_lock_fd = fd.value();
   g_depth = 1;
   held_ = true;
   return Status::Ok();

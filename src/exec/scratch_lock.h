@@ -4,6 +4,7 @@
 
 namespace tabulon {
 
+class DriveMap;
 struct ExecContext;
 
 // The name of the lock file in the prefix directory.
@@ -24,6 +25,9 @@ class ScratchLock {
   // runner's Idle() between tries so that the windows keep painting. Fails
   // when the lock file cannot be opened or locked.
   Status Acquire(ExecContext& exec);
+  // Takes the lock only when it is free at once; while another process
+  // holds it, a failure with error() EWOULDBLOCK.
+  Status TryAcquire(const DriveMap& drives);
 
  private:
   bool held_ = false;

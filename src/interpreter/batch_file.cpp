@@ -1,11 +1,13 @@
 #include "interpreter/batch_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/drives.h"
+#include "platform/text_file.h"
 
 namespace tabulon {
 
@@ -13,15 +15,30 @@ Result<std::string> ReadBatchFile(const DriveMap& drives, std::string_view dos_p
   const std::string name(dos_path);
   Result<std::string> host = drives.ToHost(dos_path);
   if (!host.ok()) return Status::Fail("Batch file missing - " + name + ": " + host.message());
-  int fd = open(host.value().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Status::Errno("Batch file missing - " + name);
+  int fd = open(host.value().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int err = errno;
+    return Status::Errno("Batch file missing - " + name, err);
+  }
+  // Opened without waiting, so that a FIFO in its place is refused here.
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    return Status::Errno("Cannot read batch file " + name, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return Status::Fail("Cannot read batch file " + name, NotRegularReason(st.st_mode), EINVAL);
+  }
   std::string text;
   char buffer[1 << 14];
   for (;;) {
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      Status failure = Status::Errno("Cannot read batch file " + name);
+      const int err = errno;
+      Status failure = Status::Errno("Cannot read batch file " + name, err);
       close(fd);
       return failure;
     }

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "interpreter/directory_lister.h"
@@ -16,6 +18,7 @@
 #include "interpreter/listing_format.h"
 #include "interpreter/parallel_walk.h"
 #include "interpreter/tree_walk.h"
+#include "platform/directory_identity.h"
 #include "platform/directory_lookup.h"
 #include "platform/drives.h"
 #include "platform/listing_layout.h"
@@ -121,12 +124,17 @@ std::vector<std::string_view> HostComponents(const std::string& root, const std:
 // DOS path gave as `given` ("" when not known): a numbered short name given
 // for it (neither its long name nor that in other capitals) is kept, in
 // capitals; otherwise its short name is worked out in its directory, and
-// only for itself. An entry that is not there goes by its name in capitals.
+// only for itself. An entry that is not there goes by its name in capitals;
+// one in a directory that cannot be read, by its exact name.
 Result<std::string> HeaderName(const std::string& dir, std::string_view part,
                                std::string_view given) {
   if (!given.empty() && !EqualNoCase(given, part)) return UpperAscii(given);
   Result<std::string> own = ShortNameIn(dir, part);
-  if (own.ok() || own.status().error() != ENOENT) return own;
+  const int err = own.status().error();
+  // A directory that can be searched but not read has no short names to
+  // give: the exact name, as the path reached it, names the entry alone.
+  if (!own.ok() && (err == EACCES || err == EPERM)) return std::string(part);
+  if (own.ok() || err != ENOENT) return own;
   return UpperAscii(part);
 }
 
@@ -158,31 +166,94 @@ struct Start {
   struct stat st = {};
 };
 
+// The directory that the program checked and wants listed
+// (kExpectDirVariable), when it says so; *malformed is set when the variable
+// holds something else.
+std::optional<DirectoryIdentity> ExpectedStart(bool* malformed) {
+  *malformed = false;
+  const char* text = getenv(kExpectDirVariable);
+  if (!text) return std::nullopt;
+  std::optional<DirectoryIdentity> id = ParseIdentity(text);
+  *malformed = !id;
+  return id;
+}
+
+// A DOS directory path as messages show it: without its trailing backslash,
+// except at a root.
+std::string ShownDirectory(const std::string& dir_dos) {
+  if (dir_dos.size() > 3 && dir_dos.back() == '\\') return dir_dos.substr(0, dir_dos.size() - 1);
+  return dir_dos;
+}
+
+// Whether host directory `dir` can be read: a name missing from one that
+// cannot may be there under other capitals or its short name.
+bool CanRead(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno != EACCES && errno != EPERM;
+  close(fd);
+  return true;
+}
+
 // Resolves the directory part `dir_dos` of a dir command on the drive of
-// `letter` and opens it. On failure says why on `log` and returns false.
+// `letter` and opens it. When the program named the directory it expects
+// (ExpectedStart), another entry found under that path (the tree changed
+// since the program looked) is a failure, and so is none. On failure says
+// why on `log` and returns false.
 bool OpenStart(const DriveMap& drives, char letter, const std::string& dir_dos, ErrorLog& log,
                Start* start) {
+  bool malformed = false;
+  const std::optional<DirectoryIdentity> expected = ExpectedStart(&malformed);
+  if (malformed) {
+    log.Fail(kExitFailed,
+             std::string("Invalid ") + kExpectDirVariable + " - " + getenv(kExpectDirVariable));
+    return false;
+  }
+  const std::string changed = std::string(kDirectoryChanged) + ShownDirectory(dir_dos);
   Result<std::string> root = drives.Root(letter);
   if (!root.ok()) {
     log.Fail(kExitFailed, "Invalid drive specification - " + root.message());
     return false;
   }
   Result<std::string> host = drives.ToHost(dir_dos);
-  Result<std::string> header =
-      host.ok() ? StartHeader(letter, root.value(), host.value(), dir_dos) : host.status();
+  const int why = host.status().error();
+  if (!host.ok()) {
+    if (why == EACCES || why == EPERM)
+      log.Fail(kExitFailed, std::string(kAccessDenied) + ShownDirectory(dir_dos));
+    else
+      log.Fail(kExitFailed, expected ? changed : "Path not found - " + dir_dos);
+    return false;
+  }
+  Result<std::string> header = StartHeader(letter, root.value(), host.value(), dir_dos);
+  const std::string shown = header.ok() ? header.value() : ShownDirectory(dir_dos);
+  start->fd = open(host.value().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (start->fd < 0 || fstat(start->fd, &start->st) != 0) {
+    const int err = errno;
+    if (start->fd >= 0) close(start->fd);
+    start->fd = -1;
+    if (err == EACCES || err == EPERM || (err == ENOENT && !CanRead(HostDirectoryOf(host.value()))))
+      log.Fail(kExitFailed, std::string(kAccessDenied) + shown);
+    else if (expected && (err == ENOENT || err == ENOTDIR))
+      log.Fail(kExitFailed, changed);
+    else
+      log.Fail(kExitFailed, ErrnoMessage("Path not found - " + dir_dos, err));
+    return false;
+  }
+  if (expected && !expected->Is(start->st)) {
+    close(start->fd);
+    start->fd = -1;
+    log.Fail(kExitFailed, changed);
+    return false;
+  }
   if (!header.ok()) {
-    log.Fail(kExitFailed, "Path not found - " + dir_dos);
+    close(start->fd);
+    start->fd = -1;
+    const int err = header.status().error();
+    log.Fail(kExitFailed, err == EACCES || err == EPERM ? std::string(kAccessDenied) + shown
+                                                        : "Path not found - " + dir_dos);
     return false;
   }
   start->header = header.value();
-  start->fd = open(host.value().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (start->fd >= 0 && fstat(start->fd, &start->st) == 0) return true;
-  if (errno == EACCES || errno == EPERM)
-    log.Fail(kExitFailed, std::string(kAccessDenied) + start->header);
-  else
-    log.Fail(kExitFailed, ErrnoMessage("Path not found - " + dir_dos));
-  if (start->fd >= 0) close(start->fd);
-  return false;
+  return true;
 }
 
 }  // namespace

@@ -107,6 +107,8 @@ void TreeWalk::ListTop(const struct stat& self) {
   if (read.ok()) {
     lister_.List(top.fd, self, at_root_ && frames_.size() == 1, header_,
                  recursive_ ? &top.subdirs : nullptr);
+  } else if (read.error() == EACCES || read.error() == EPERM) {
+    log_->DirectoryDenied(header_);  // it opens, but its entries cannot be read
   } else {
     log_->Fail(kExitFailed, "Cannot read " + read.message());
   }

@@ -80,8 +80,15 @@ Result<std::string> ExactShortPath(const DriveMap& drives, const std::string& co
     std::string word = i < given.size() ? given[i] : std::string();
     if (!IsCommandWord(word) || FindComponent(dir, word) != name) {
       Result<std::string> short_name = ShortNameIn(dir, name);
-      if (!short_name.ok()) return short_name.status();
-      word = LowerAscii(short_name.value());
+      const int err = short_name.status().error();
+      // A directory that can be searched but not read has no short names to
+      // give, nor finds a name in other capitals: the exact name reaches the
+      // entry alone.
+      const bool exact = IsCommandWord(name) && FindComponent(dir, name) == name;
+      if (!short_name.ok() && !((err == EACCES || err == EPERM) && exact))
+        return short_name.status();
+      word = short_name.ok() ? LowerAscii(short_name.value()) : name;
+      if (FindComponent(dir, word) != name && exact) word = name;
       if (FindComponent(dir, word) != name)
         return Status::Fail("no DOS path names " + shown + " alone");
     }

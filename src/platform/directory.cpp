@@ -19,6 +19,10 @@ constexpr size_t kMaxReserve = size_t{64} << 20;
 // The least room one entry takes in a directory on disk.
 constexpr size_t kMinEntryBytes = 12;
 
+ReadEntriesFunction g_read_entries = [](int fd, void* buffer, size_t size) -> ssize_t {
+  return getdents64(fd, buffer, size);
+};
+
 // Calls add(name, d_type) for each entry of the open directory `dirfd`
 // except "." and "..", reading from its start on `dirfd` itself (no second
 // descriptor); stops with a failure when `add` returns false.
@@ -27,7 +31,7 @@ Status ReadEach(int dirfd, const std::string& shown_path, Add add) {
   if (lseek(dirfd, 0, SEEK_SET) != 0) return Status::Errno(shown_path);
   alignas(struct dirent64) char buffer[32768];
   for (;;) {
-    const ssize_t got = getdents64(dirfd, buffer, sizeof buffer);
+    const ssize_t got = g_read_entries(dirfd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Status::Errno(shown_path);
     if (got == 0) return Status::Ok();
@@ -42,6 +46,12 @@ Status ReadEach(int dirfd, const std::string& shown_path, Add add) {
 }
 
 }  // namespace
+
+void SetReadEntriesForTesting(ReadEntriesFunction read) {
+  g_read_entries = read ? read : [](int fd, void* buffer, size_t size) -> ssize_t {
+    return getdents64(fd, buffer, size);
+  };
+}
 
 Status ReadNamesFd(int dirfd, const std::string& shown_path, NameTable* names,
                    std::vector<unsigned char>* types) {

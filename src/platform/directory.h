@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,6 +43,12 @@ Status VisitNamesFd(int dirfd, const std::string& shown_path,
 
 // The same for the directory at host path `dir`.
 Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir, bool short_names = true);
+
+// The call that reads a directory's entries (getdents64), for tests that
+// make it fail on a directory that opened; nullptr puts the real one back.
+// Not for use while another thread reads a directory.
+using ReadEntriesFunction = ssize_t (*)(int fd, void* buffer, size_t size);
+void SetReadEntriesForTesting(ReadEntriesFunction read);
 
 // Sorts entries the way listings and list controls show them: by long name
 // without regard to the case of A-Z, then by bytes.

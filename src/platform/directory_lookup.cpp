@@ -104,15 +104,16 @@ Result<std::shared_ptr<DirectoryLookup>> LookupWithState(const std::string& dir,
 // plain 8.3 name) in other capitals, found out by looking for each such
 // spelling; false when one is there or that cannot be told cheaply, and the
 // directory must be read.
-bool HasNoCaseTwin(const std::string& dir, std::string_view name) {
+bool HasNoCaseTwin(const std::string& dir, std::string_view name, bool any_size = false) {
   std::vector<size_t> letters;
   for (size_t i = 0; i < name.size(); ++i)
     if (IsAsciiLetter(name[i])) letters.push_back(i);
   const uint32_t spellings = 1u << letters.size();
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // O_PATH: a directory that can be searched but not read still answers.
+  const int fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  bool none = fstat(fd, &st) == 0 && st.st_size / kBytesPerSpelling >= spellings &&
+  bool none = fstat(fd, &st) == 0 && (any_size || st.st_size / kBytesPerSpelling >= spellings) &&
               fstatat(fd, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   std::string spelling(name);
   for (uint32_t mask = 1; none && mask < spellings; ++mask) {
@@ -292,9 +293,15 @@ void ReadAhead(const std::string& dir) {
   ahead.dir = dir;
 }
 
-std::string LookUpComponent(const std::string& dir, std::string_view component) {
+std::string LookUpComponent(const std::string& dir, std::string_view component, int* error) {
+  int ignored = 0;
+  if (!error) error = &ignored;
+  *error = 0;
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0) return std::string();
+  if (stat(dir.c_str(), &st) != 0) {
+    *error = errno;
+    return std::string();
+  }
   for (const Answer& a : answers)
     if (a.component == component && a.dir == dir && SameDirectoryState(a.state, st)) return a.name;
   std::string name;
@@ -308,11 +315,17 @@ std::string LookUpComponent(const std::string& dir, std::string_view component) 
     // A single lookup in a directory nobody keeps reads it without keeping
     // its names.
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return std::string();
+    if (fd < 0) {
+      *error = errno;
+      return std::string();
+    }
     Result<std::string> found = fstat(fd, &state) == 0 ? Scan(fd, dir, component)
                                                        : Result<std::string>(Status::Errno(dir));
     close(fd);
-    if (!found.ok()) return std::string();
+    if (!found.ok()) {
+      *error = found.status().error();
+      return std::string();
+    }
     name = found.value();
   }
   if (!name.empty()) Remember(dir, component, name, state);
@@ -327,6 +340,12 @@ Result<std::string> ShortNameIn(const std::string& dir, std::string_view name) {
   }
   if (IsPlainShortName(name) && HasNoCaseTwin(dir, name)) return UpperAscii(name);
   Result<std::shared_ptr<DirectoryLookup>> lookup = SharedLookup(dir);
+  // A directory that can be searched but not read still tells a plain
+  // name's case twins, one spelling at a time.
+  const int err = lookup.status().error();
+  if (!lookup.ok() && (err == EACCES || err == EPERM) && IsPlainShortName(name) &&
+      HasNoCaseTwin(dir, name, true))
+    return UpperAscii(name);
   if (!lookup.ok()) return lookup.status();
   const size_t i = lookup.value()->IndexOf(name);
   if (i == DirectoryLookup::kNone) return NoEntry(dir, name);

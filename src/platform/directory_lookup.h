@@ -86,19 +86,21 @@ void ReadAhead(const std::string& dir);
 
 // The name of the entry of host directory `dir` that `component` names
 // (DirectoryLookup::Find), or "" when none does or the directory cannot be
-// read. Uses the names SharedLookup keeps or ReadAhead read when they are
-// those of `dir`; otherwise reads the directory keeping only the names that
-// may decide the answer. Remembers the last answers found, for as long as
-// their directory stays unchanged, so that resolving the same path again
-// reads nothing.
-std::string LookUpComponent(const std::string& dir, std::string_view component);
+// read; *error (when given) is then the errno of that failure, else 0. Uses the names SharedLookup
+// keeps or ReadAhead read when they are those of `dir`; otherwise reads the directory keeping only
+// the names that may decide the answer. Remembers the last answers found, for as long as their
+// directory stays unchanged, so that resolving the same path again reads nothing.
+std::string LookUpComponent(const std::string& dir, std::string_view component,
+                            int* error = nullptr);
 
 // The short name of entry `name` of host directory `dir`. A plain 8.3 name
 // is its own short name in capitals unless another entry has the same name
 // in other capitals; in a large directory that is found out by looking for
-// each such spelling, without reading the directory. A failure when the
-// directory cannot be read or holds no entry of that exact name; its error()
-// is ENOENT when the entry or the directory does not exist.
+// each such spelling, without reading the directory, and so it is in a
+// directory that can be searched but not read. A failure when the directory
+// cannot be read (and the name is not such a plain name) or holds no entry
+// of that exact name; its error() is ENOENT when the entry or the directory
+// does not exist, EACCES when the directory cannot be read.
 Result<std::string> ShortNameIn(const std::string& dir, std::string_view name);
 
 }  // namespace tabulon

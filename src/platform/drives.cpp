@@ -87,18 +87,26 @@ Result<std::string> DriveMap::Root(char letter) const {
   std::string link = Join(prefix_, "dosdevices") + "/" + l + ":";
   if (!Exists(link)) return Status::Fail(std::string("drive ") + l + ": does not exist");
   int fd = open(link.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Status::Errno(std::string("drive ") + l + ":");
+  if (fd < 0) {
+    const int err = errno;
+    return Status::Errno(std::string("drive ") + l + ":", err);
+  }
   close(fd);
   std::optional<std::string> real = RealPath(link);
-  if (!real) return Status::Errno(std::string("drive ") + l + ":");
+  if (!real) {
+    const int err = errno;
+    return Status::Errno(std::string("drive ") + l + ":", err);
+  }
   return *std::move(real);
 }
 
-std::optional<std::string> FindComponent(const std::string& dir, std::string_view component) {
+std::optional<std::string> FindComponent(const std::string& dir, std::string_view component,
+                                         int* error) {
+  if (error) *error = 0;
   if (component.empty()) return std::nullopt;
   std::string comp(component);
   if (comp.find('/') == std::string::npos && Exists(Join(dir, comp))) return comp;
-  std::string found = LookUpComponent(dir, comp);
+  std::string found = LookUpComponent(dir, comp, error);
   if (found.empty()) return std::nullopt;
   return found;
 }
@@ -134,8 +142,14 @@ Result<std::string> DriveMap::ToHost(std::string_view dos_path) const {
       if (last) return Status::Fail("invalid file name: " + std::string(dos_path));
       return Status::Fail("path not found: " + std::string(dos_path));
     }
-    std::optional<std::string> found = FindComponent(host, parts[i]);
-    if (!found && !last) return Status::Fail("path not found: " + std::string(dos_path));
+    int unreadable = 0;
+    std::optional<std::string> found = FindComponent(host, parts[i], &unreadable);
+    if (!found && !last && unreadable != 0 && unreadable != ENOENT && unreadable != ENOTDIR) {
+      std::string dir = std::string(dos_path.substr(0, 2)) + "\\";
+      for (size_t k = 0; k < i; ++k) dir += std::string(parts[k]) + (k + 1 < i ? "\\" : "");
+      return Status::Errno("cannot read " + dir, unreadable);
+    }
+    if (!found && !last) return Status::Fail("path not found", std::string(dos_path), ENOENT);
     host = Join(host, found ? *found : std::string(parts[i]));
     if (host.size() >= PATH_MAX)
       return Status::Fail("path too long",

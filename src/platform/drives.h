@@ -48,8 +48,11 @@ class DriveMap {
   // else by a name equal without regard to the case of A-Z (the first in byte
   // order), else by its short name. "." and ".." work as
   // usual and never climb above the drive's root. A missing last component
-  // is kept as given; a missing directory on the way is a failure, and so is
-  // a host path of PATH_MAX bytes or more ("path too long", with error()
+  // is kept as given; a missing directory on the way is a failure ("path not
+  // found", error() ENOENT), a directory on the way that cannot be read when
+  // a component must be looked for in it is one with that reason ("cannot
+  // read c:\home\ann: Permission denied", error() EACCES), and so is a host
+  // path of PATH_MAX bytes or more ("path too long", with error()
   // ENAMETOOLONG).
   Result<std::string> ToHost(std::string_view dos_path) const;
 
@@ -75,9 +78,13 @@ std::vector<std::string_view> DosComponents(std::string_view dos_path);
 std::string DosTail(const std::string& root, const std::string& real);
 
 // Finds the entry of host directory `dir` that the DOS path component
-// `component` names, by the rules of DriveMap::ToHost. Returns its name as the
-// file system has it, or nullopt when no entry matches, `dir` cannot be read,
-// or `component` is empty.
-std::optional<std::string> FindComponent(const std::string& dir, std::string_view component);
+// `component` names, by the rules of DriveMap::ToHost: the exact name first,
+// by looking it up alone, before the directory is read (so a directory that
+// can be searched but not read still yields its entries by their exact
+// names). Returns its name as the file system has it, or nullopt when no
+// entry matches, `dir` cannot be read (*error, when given, then holds the
+// errno; otherwise 0), or `component` is empty.
+std::optional<std::string> FindComponent(const std::string& dir, std::string_view component,
+                                         int* error = nullptr);
 
 }  // namespace tabulon

@@ -25,9 +25,12 @@ inline constexpr const char* kProgramDirHost = "drive_c/Program Files/Tabulon";
 // Creates the prefix when it does not exist: drive_c/, dosdevices/ with
 // c: -> ../drive_c, z: -> /, h: -> home, drive_c/command.com -> interpreter,
 // drive_c/viewers/<name> -> viewer for each viewer name, and the program
-// directory drive_c/Program Files/Tabulon/. An existing prefix is left as it
-// is, except that a command.com link whose target has gone is pointed at
-// `tools.interpreter` again and a missing program directory is made.
+// directory drive_c/Program Files/Tabulon/. An existing but empty directory
+// is set up the same way. An existing prefix is left as it is, except that
+// a command.com link whose target has gone is pointed at `tools.interpreter`
+// again and a missing program directory is made. A directory that holds
+// other files but no dosdevices/ is not taken for a prefix: a failure that
+// says so.
 Status EnsurePrefix(const std::string& prefix, const PrefixTools& tools);
 
 // EnsurePrefix with the stand-ins installed beside the running executable

@@ -19,12 +19,16 @@ extern char** environ;
 namespace tabulon {
 namespace {
 
+WaitFunction g_wait = &waitpid;
+
 std::vector<std::string> BuildEnvironment(const SpawnRequest& request) {
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) {
     std::string entry = *e;
     bool replaced = false;
     for (const auto& [name, value] : request.env)
+      if (entry.compare(0, name.size() + 1, name + "=") == 0) replaced = true;
+    for (const std::string& name : request.unset)
       if (entry.compare(0, name.size() + 1, name + "=") == 0) replaced = true;
     if (!replaced) env.push_back(std::move(entry));
   }
@@ -140,13 +144,26 @@ void AwaitChild(int pidfd, ErrorTail& errors, int ms) {
   if (poll(fds, n, ms) > 0 && on_errors < n && fds[on_errors].revents != 0) errors.ReadNow();
 }
 
+// A child that can no longer be waited for is not left running, nor as a
+// zombie: it is killed and reaped with a plain wait.
+void EndChild(pid_t pid) {
+  if (kill(pid, SIGKILL) != 0) return;  // gone already (ESRCH), or reaped elsewhere
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
+
+void SetWaitForTesting(WaitFunction wait) { g_wait = wait ? wait : &waitpid; }
 
 Status SpawnAndWait(const SpawnRequest& request, const std::function<bool()>& idle,
                     ExitInfo* exit) {
   int pipe_fds[2] = {-1, -1};
-  if (exit && pipe2(pipe_fds, O_CLOEXEC) != 0)
-    return Status::Errno("cannot start " + request.program);
+  if (exit && pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    const int err = errno;
+    return Status::Errno("cannot start " + request.program, err);
+  }
   pid_t pid = 0;
   Status s = Spawn(request, false, pipe_fds[1], &pid);
   if (pipe_fds[1] >= 0) close(pipe_fds[1]);
@@ -162,13 +179,14 @@ Status SpawnAndWait(const SpawnRequest& request, const std::function<bool()>& id
   const int pidfd = -1;
 #endif
   for (;;) {
-    pid_t r = waitpid(pid, &status, (idle || errors.open()) ? WNOHANG : 0);
+    pid_t r = g_wait(pid, &status, (idle || errors.open()) ? WNOHANG : 0);
     if (r == pid) break;
     if (r < 0) {
       if (errno == EINTR) continue;
-      Status failed = Status::Errno("cannot wait for " + request.program);
+      const int err = errno;
       if (pidfd >= 0) close(pidfd);
-      return failed;
+      EndChild(pid);
+      return Status::Errno("cannot wait for " + request.program, err);
     }
     const bool busy = idle && idle();
     if (busy)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -10,12 +12,13 @@
 namespace tabulon {
 
 // A program to start. Its standard input, output and error are /dev/null;
-// it gets this process's environment with `env` set on top, and this
+// it gets this process's environment without `unset`, with `env` set on top, and this
 // process's working directory. Nothing passes through a shell.
 struct SpawnRequest {
   std::string program;                                     // host path
   std::vector<std::string> args;                           // argv[1..]
   std::vector<std::pair<std::string, std::string>> env;    // variables to set
+  std::vector<std::string> unset;                          // variables to leave out
 };
 
 // How a waited-for program ended.
@@ -29,7 +32,9 @@ struct ExitInfo {
 
 inline constexpr size_t kErrorTailBytes = 4096;
 
-// Starts the program and waits until it has ended. While it waits, `idle`
+// Starts the program and waits until it has ended. A wait that fails
+// (other than for a signal) kills the child and reaps it before the failure
+// is returned, so no child is left running or unreaped. While it waits, `idle`
 // (when set) is called every few milliseconds, and again at once while it
 // returns true (it has more to do). A program that cannot be
 // started is a failure and returns at once. *exit (when given) gets how it
@@ -40,5 +45,10 @@ Status SpawnAndWait(const SpawnRequest& request, const std::function<bool()>& id
 
 // Starts the program in a session of its own and does not wait for it.
 Status SpawnDetached(const SpawnRequest& request);
+
+// The call SpawnAndWait waits for its child with (waitpid); for tests that
+// make a wait fail. nullptr puts waitpid back.
+using WaitFunction = pid_t (*)(pid_t, int*, int);
+void SetWaitForTesting(WaitFunction wait);
 
 }  // namespace tabulon

@@ -20,7 +20,9 @@ class Status {
   // is the system's error number for it (errno), or 0.
   static Status Fail(const std::string& what, std::string reason, int error = 0);
   // A failure of `what` for the system error `error`: "what: " and the
-  // system's text for it (strerror).
+  // system's text for it (strerror). The default is read in no fixed order
+  // with `what`: a caller that builds `what` (and may allocate meanwhile)
+  // takes errno into a variable first and passes it.
   static Status Errno(const std::string& what, int error = errno);
 
   bool ok() const { return message_.empty(); }

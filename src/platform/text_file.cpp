@@ -14,28 +14,79 @@ namespace tabulon {
 namespace {
 constexpr size_t kChunk = 1 << 16;
 
+// A failure whose reason() is the system's text for `error`; the caller
+// names what failed.
+Status SystemReason(int error) { return Status::Errno("", error); }
+
+// Takes an open descriptor that must be a regular file: clears O_NONBLOCK
+// and returns it, or closes it and fails with the reason (a FIFO, a device).
+Result<int> KeepRegular(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    return SystemReason(err);
+  }
+  const std::string refused = NotRegularReason(st.st_mode);
+  if (!refused.empty()) {
+    close(fd);
+    return Status::Fail(refused, refused, EINVAL);
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    close(fd);
+    return SystemReason(err);
+  }
+  return fd;
+}
+
 // Opens `path` for writing from its start without ever writing through a
 // link: a symbolic link or a file with other hard links in its place is
-// removed first, and the file made anew. Sets errno and returns -1 on failure.
-int OpenFresh(const std::string& path) {
-  const int create = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+// removed first, and the file made anew. A special file (a FIFO, a device)
+// in its place is refused and never opened for writing: it is opened
+// without waiting (O_NONBLOCK) only to be looked at, or not at all when
+// lstat already tells.
+Result<int> OpenFresh(const std::string& path) {
+  const int create = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
   for (int attempt = 0; attempt < 3; ++attempt) {
     int fd = open(path.c_str(), create, 0644);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) return KeepRegular(fd);
+    if (errno != EEXIST) return SystemReason(errno);
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) continue;
     if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)) {
-      if (unlink(path.c_str()) != 0) return -1;
+      if (unlink(path.c_str()) != 0) return SystemReason(errno);
       continue;
     }
-    fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0 || errno != ENOENT) return fd;
+    const std::string refused = NotRegularReason(st.st_mode);
+    if (!refused.empty() && !S_ISDIR(st.st_mode)) return Status::Fail(refused, refused, EINVAL);
+    // O_TRUNC only once the descriptor is known to be a regular file.
+    fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) continue;
+    if (fd < 0) return SystemReason(errno);
+    Result<int> kept = KeepRegular(fd);
+    if (kept.ok() && ftruncate(kept.value(), 0) != 0) {
+      const int err = errno;
+      close(kept.value());
+      return SystemReason(err);
+    }
+    return kept;
   }
-  errno = EEXIST;
-  return -1;
+  return SystemReason(EEXIST);
 }
 
 }  // namespace
+
+std::string NotRegularReason(mode_t mode) {
+  if (S_ISREG(mode)) return std::string();
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe) is in its place, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device is in its place, not a file";
+  if (S_ISSOCK(mode)) return "a socket is in its place, not a file";
+  if (S_ISDIR(mode)) return strerror(EISDIR);
+  if (S_ISLNK(mode)) return "a symbolic link is in its place, not a file";
+  return "something other than a file is in its place";
+}
 
 LineReader::~LineReader() { Close(); }
 
@@ -46,8 +97,15 @@ Status LineReader::Open(const std::string& host_path) {
   pos_ = 0;
   eof_ = false;
   status_ = Status::Ok();
-  fd_ = open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return Status::Errno("cannot open " + host_path);
+  const int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int err = errno;
+    return Status::Errno("cannot open " + host_path, err);
+  }
+  Result<int> kept = KeepRegular(fd);
+  if (!kept.ok())
+    return Status::Fail("cannot open " + host_path, kept.status().reason(), kept.status().error());
+  fd_ = kept.value();
   return Status::Ok();
 }
 
@@ -79,7 +137,8 @@ bool LineReader::Fill() {
     n = read(fd_, &buffer_[old], kChunk);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    status_ = Status::Errno("cannot read " + name_);
+    const int err = errno;
+    status_ = Status::Errno("cannot read " + name_, err);
     buffer_.resize(old);
     eof_ = true;
     return false;
@@ -148,11 +207,12 @@ Status FileWriter::Create(const std::string& host_path) {
   Close();
   name_ = host_path;
   status_ = Status::Ok();
-  fd_ = OpenFresh(host_path);
-  if (fd_ < 0) {
-    status_ = Status::Errno("cannot create " + host_path);
+  Result<int> fd = OpenFresh(host_path);
+  if (!fd.ok()) {
+    status_ = Status::Fail("cannot create " + host_path, fd.status().reason(), fd.status().error());
     return status_;
   }
+  fd_ = fd.value();
   owned_ = true;
   return Status::Ok();
 }
@@ -245,8 +305,10 @@ Status FileWriter::Rewind() {
   buffer_.clear();
   written_ = 0;
   if (fd_ < 0 || !status_.ok()) return status_;
-  if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0)
-    status_ = Status::Errno("cannot write " + name_);
+  if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) {
+    const int err = errno;
+    status_ = Status::Errno("cannot write " + name_, err);
+  }
   return status_;
 }
 
@@ -266,7 +328,10 @@ int FileWriter::OpenScratch() const {
 Status FileWriter::Close() {
   if (fd_ < 0) return status_;
   Flush();
-  if (owned_ && close(fd_) != 0 && status_.ok()) status_ = Status::Errno("cannot write " + name_);
+  if (owned_ && close(fd_) != 0 && status_.ok()) {
+    const int err = errno;
+    status_ = Status::Errno("cannot write " + name_, err);
+  }
   fd_ = -1;
   owned_ = false;
   return status_;

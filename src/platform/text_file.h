@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +11,11 @@
 namespace tabulon {
 
 class DriveMap;
+
+// Why a file of mode `mode` (st_mode) is refused where a regular file
+// belongs: "a FIFO (named pipe) is in its place, not a file", a device, a
+// socket, a directory; "" for a regular file.
+std::string NotRegularReason(mode_t mode);
 
 // Reads a file line by line, each line without its LF or CR LF end. A final
 // line without a line end still counts. Memory holds one buffer and one line.
@@ -20,6 +27,8 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // Opens a host file; a failure names the file and the system's reason.
+  // Only a regular file is read: a FIFO or a device is refused, without
+  // waiting for a writer.
   Status Open(const std::string& host_path);
   // Resolves a DOS path through `drives` and opens it; read failures then
   // name the DOS path.
@@ -68,7 +77,8 @@ class FileWriter {
 
   // Creates the host file or empties it. Never writes through a link: a
   // symbolic link (or a hard-linked file) in its place is replaced by a new
-  // file.
+  // file. A special file in its place (a FIFO, a device) is refused and left
+  // as it is, without waiting for a reader.
   Status Create(const std::string& host_path);
   // Resolves a DOS path through `drives` and creates or empties that file.
   Status CreateDos(const DriveMap& drives, std::string_view dos_path);

@@ -17,10 +17,13 @@
 #include "listing/compressor.h"
 #include "listing/exact_short_path.h"
 #include "listing/folding.h"
+#include "platform/directory_identity.h"
+#include "platform/directory_lookup.h"
 #include "platform/drives.h"
 #include "platform/listing_layout.h"
 #include "platform/text.h"
 #include "report/inventory_view.h"
+#include "report/report_pair.h"
 #include "report/report_writer.h"
 #include "state/shared_state.h"
 
@@ -49,9 +52,10 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The host directory that a DOS path names, which must be a directory the
-// program can open; a failure says which and why, in the user's words.
+// program can open, and (in *identity, when given) the identity of the
+// directory opened; a failure says which and why, in the user's words.
 Result<std::string> ReadableDirectory(const DriveMap& drives, const std::string& dos,
-                                      const char* what) {
+                                      const char* what, DirectoryIdentity* identity = nullptr) {
   const std::string named = std::string(what) + " " + ShowControlCharacters(dos);
   if (!IsDosPath(dos))
     return Status::Fail(named +
@@ -67,31 +71,68 @@ Result<std::string> ReadableDirectory(const DriveMap& drives, const std::string&
   }
   if (!S_ISDIR(st.st_mode)) return Status::Fail(named + " is not a directory");
   int fd = open(host.value().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Status::Errno(named + " cannot be read");
+  if (fd < 0) {
+    const int err = errno;
+    return Status::Errno(named + " cannot be read", err);
+  }
+  const int looked = fstat(fd, &st);
+  const int err = errno;
   close(fd);
+  if (looked != 0) return Status::Errno(named + " cannot be read", err);
+  if (identity) *identity = IdentityOf(st);
   return host;
+}
+
+constexpr int kConversionTries = 3;
+
+// The status of every directory above host path `host`, up to the root:
+// what a short name there is worked out from.
+std::vector<struct stat> AncestorStates(const std::string& host) {
+  std::vector<struct stat> states;
+  for (std::string dir = HostDirectoryOf(host);; dir = HostDirectoryOf(dir)) {
+    struct stat st = {};
+    stat(dir.c_str(), &st);
+    states.push_back(st);
+    if (dir == "/" || dir == ".") break;
+  }
+  return states;
+}
+
+bool SameStates(const std::vector<struct stat>& a, const std::vector<struct stat>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!SameDirectoryState(a[i], b[i])) return false;
+  return true;
 }
 
 // The short form of a directory for command lines: the conversion of `dos`
 // (its long form, trailing backslash) pinned to exactly `host`. One trailing
-// backslash.
+// backslash. A conversion that fails while a directory above changes (a
+// sibling taking a short name meanwhile) is tried again, and then said to
+// be a change of the directory.
 Result<std::string> ShortDirectory(ExecContext& exec, const std::string& dos,
                                    const std::string& host) {
   Shared_State& st = SharedState();
-  st.Current_Dir = dos;
-  Status s = Compressor(exec);
-  if (!s.ok()) return s;
-  Result<std::string> exact = ExactShortPath(exec.drives, st.Current_Dir, host, true);
-  if (!exact.ok())
-    return Status::Fail("no short path names " + ShowControlCharacters(dos) + ": " +
-                        exact.message());
-  return exact;
+  for (int attempt = 1;; ++attempt) {
+    const std::vector<struct stat> before = AncestorStates(host);
+    st.Current_Dir = dos;
+    Status s = Compressor(exec);
+    if (!s.ok()) return s;
+    Result<std::string> exact = ExactShortPath(exec.drives, st.Current_Dir, host, true);
+    if (exact.ok()) return exact;
+    if (SameStates(before, AncestorStates(host)))
+      return Status::Fail("no short path names " + ShowControlCharacters(dos) + ": " +
+                          exact.message());
+    if (attempt == kConversionTries)
+      return Status::Fail(std::string(kDirectoryChanged) + ShowControlCharacters(dos));
+  }
 }
 
 // What the interpreter's run of the listing means for the inventory: ok, a
 // failure with the interpreter's reason, or (in *warning) the folders that
 // could not be read.
-Status ListingOutcome(const CommandOutcome& run, std::string* warning) {
+Status ListingOutcome(const CommandOutcome& run, const std::string& long_dir,
+                      std::string* warning) {
   if (!run.start.ok())
     return Status::Fail("the command interpreter c:\\command.com could not be started: " +
                         run.start.message());
@@ -102,6 +143,8 @@ Status ListingOutcome(const CommandOutcome& run, std::string* warning) {
   if (run.exit_code == 0) return Status::Ok();
   if (run.exit_code != 2) {
     std::vector<std::string> lines = Lines(run.error_tail);
+    if (!lines.empty() && lines.back().starts_with(kDirectoryChanged))
+      return Status::Fail(std::string(kDirectoryChanged) + ShowControlCharacters(long_dir));
     std::string reason = lines.empty() ? "exit status " + std::to_string(run.exit_code)
                                        : lines.back();
     return Status::Fail("the directory listing failed: " + reason);
@@ -133,9 +176,14 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
   Result<std::string> program_host =
       ReadableDirectory(exec.drives, program_dos, "The report directory");
   if (!program_host.ok()) return program_host.status();
+  s = RecoverReportPair(program_host.value(), Text_Report_Name, Html_Report_Name);
+  if (!s.ok())
+    return Status::Fail("the reports in " + ShowControlCharacters(program_dos) +
+                        " cannot be repaired after a crash: " + s.message());
   const std::string long_inventory_dir = st.Inventory_Dir;
+  DirectoryIdentity chosen;
   Result<std::string> inventory_host =
-      ReadableDirectory(exec.drives, long_inventory_dir, "The directory");
+      ReadableDirectory(exec.drives, long_inventory_dir, "The directory", &chosen);
   if (!inventory_host.ok()) return inventory_host.status();
 
   st.Program_Dir = Normal(program_dos);
@@ -169,11 +217,15 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
     }
     return behind;
   });
-  s = RunBatch(exec, {"dir " + st.Inventory_Dir + "*.* /s > " + Inventory_Listing});
+  {
+    // The interpreter lists the directory checked above, or fails.
+    ScopedEnvironment expect(exec.runner, {{kExpectDirVariable, IdentityText(chosen)}});
+    s = RunBatch(exec, {"dir " + st.Inventory_Dir + "*.* /s > " + Inventory_Listing});
+  }
   exec.runner.set_waiting(nullptr);
   if (!s.ok()) return s;
   std::string warning;
-  s = ListingOutcome(exec.runner.last(), &warning);
+  s = ListingOutcome(exec.runner.last(), long_inventory_dir, &warning);
   if (!s.ok()) {
     // A partial listing is of no use, and on a full disk it holds the space.
     DiscardListing(exec.drives, Inventory_Listing);
@@ -194,6 +246,17 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
   view.SetStatus(kSpreadsheetStatus);
   if (!warning.empty()) view.Warn(warning);
   return Status::Ok();
+}
+
+Status RecoverReports(ExecContext& exec, const std::string& program_dir) {
+  ScratchLock lock;
+  Status s = lock.TryAcquire(exec.drives);
+  if (s.error() == EWOULDBLOCK) return Status::Ok();  // the holder finishes its own
+  if (!s.ok()) return s;
+  Result<std::string> host = exec.drives.ToHost(WithTrailingBackslash(program_dir));
+  struct stat st;
+  if (!host.ok() || stat(host.value().c_str(), &st) != 0) return Status::Ok();  // nothing there
+  return RecoverReportPair(host.value(), Text_Report_Name, Html_Report_Name);
 }
 
 }  // namespace tabulon

@@ -10,7 +10,15 @@ namespace tabulon {
 // The two reports of one run, written under temporary names beside their
 // final ones and put in place together: after Commit() both are the new
 // ones, after any failure (or without Commit()) both are the earlier ones.
-// Nothing is ever written through a link.
+// Nothing is ever written through a link, and a special file (a FIFO, a
+// device) where a report belongs is refused, never opened.
+//
+// A crash at any moment leaves the earlier pair or the new pair once
+// RecoverReportPair has run in that directory: Commit() keeps the earlier
+// text report under a name of its own ("FILE_DAT.txt.earlier") and marks the
+// moment from which the new pair is complete ("FILE_DAT.txt.commit"), so
+// that a replacement cut short between its steps is finished (marked) or
+// undone (not marked). Create() does that first.
 class ReportPair {
  public:
   ReportPair() = default;
@@ -19,12 +27,13 @@ class ReportPair {
   ReportPair(const ReportPair&) = delete;
   ReportPair& operator=(const ReportPair&) = delete;
 
-  // Creates the temporary files for host directory `host_dir` / `text_name`
-  // and / `html_name`. `shown_dir` (the DOS form of the directory) names the
-  // files in messages. With `unnamed`, the temporary files have no name
-  // until Commit(), so that nothing listing the directory meanwhile sees
-  // them; a file system that cannot make such files fails with error()
-  // EOPNOTSUPP, and nothing is created.
+  // Finishes or undoes a replacement left by a crash (RecoverReportPair),
+  // then creates the temporary files for host directory `host_dir` /
+  // `text_name` and / `html_name`. `shown_dir` (the DOS form of the
+  // directory) names the files in messages. With `unnamed`, the temporary
+  // files have no name until Commit(), so that nothing listing the
+  // directory meanwhile sees them; a file system that cannot make such files
+  // fails with error() EOPNOTSUPP, and nothing is created.
   Status Create(const std::string& host_dir, const std::string& shown_dir,
                 const std::string& text_name, const std::string& html_name,
                 bool unnamed = false);
@@ -48,6 +57,33 @@ class ReportPair {
   // Gives an unnamed slot's file its temporary name and closes it.
   Status Name(Slot* slot);
   Slot text_, html_;
+  std::string dir_, text_name_, html_name_;
 };
+
+// Finishes or undoes, in host directory `host_dir`, a replacement of the
+// pair `text_name` / `html_name` that a crash cut short, so that both are
+// the earlier ones or both the new ones, and removes the temporary files
+// (".partial", ".earlier", ".commit"). Nothing to do is success. Must not
+// run while another process replaces the same pair (the scratch lock keeps
+// the program's own runs apart). A failure names the file and the reason.
+Status RecoverReportPair(const std::string& host_dir, const std::string& text_name,
+                         const std::string& html_name);
+
+// The file-system calls that put a pair in place (rename, link, unlink and
+// the making of the mark); tests put in their own to make one fail or to
+// stop the process at a given call.
+class PairCalls {
+ public:
+  virtual ~PairCalls() = default;
+  virtual int Rename(const std::string& from, const std::string& to);
+  virtual int Link(const std::string& from, const std::string& to);
+  virtual int Unlink(const std::string& path);
+  // Creates the empty file `path`, which must not exist.
+  virtual int Mark(const std::string& path);
+};
+
+// Makes `calls` (not owned; nullptr for the real calls) the ones every
+// ReportPair and RecoverReportPair use from now on.
+void SetPairCallsForTesting(PairCalls* calls);
 
 }  // namespace tabulon

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/prefix.h"
 #include "support/temp_prefix.h"
@@ -23,11 +25,14 @@ struct Outcome {
 };
 
 // Runs the program with `args` (each quoted for the test's shell) on the
-// prefix of `p`.
-Outcome Tabulon(const TempPrefix& p, const std::string& args) {
+// prefix `prefix` (by default that of `p`), started through `launcher` (such
+// as "strace ...") when given.
+Outcome Tabulon(const TempPrefix& p, const std::string& args, const std::string& prefix = "",
+                const std::string& launcher = "") {
   const std::string out = p.root() + "/cli.out", err = p.root() + "/cli.err";
-  const std::string command = "TABULON_PREFIX='" + p.prefix() + "' '" TABULON_TEST_BIN_DIR
-                              "/tabulon' " + args + " >'" + out + "' 2>'" + err + "' </dev/null";
+  const std::string command = "TABULON_PREFIX='" + (prefix.empty() ? p.prefix() : prefix) + "' " +
+                              launcher + " '" TABULON_TEST_BIN_DIR "/tabulon' " + args + " >'" +
+                              out + "' 2>'" + err + "' </dev/null";
   Outcome o;
   int raw = std::system(command.c_str());
   o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -56,6 +61,9 @@ TEST(CommandLine, ParsesOptionsAndRefusesWhatItDoesNotKnow) {
       {{"docs", "more"}, A::kUsageError, "docs", ""},
       {{"docs", "--output"}, A::kUsageError, "docs", ""},
       {{"--output", "out"}, A::kUsageError, "", "out"},
+      {{"docs", "--output="}, A::kUsageError, "docs", ""},
+      {{"docs", "-o", ""}, A::kUsageError, "docs", ""},
+      {{"--output", "", "docs"}, A::kUsageError, "", ""},
   };
   for (const Case& c : cases) {
     CommandLine line = ParseCommandLine(c.args);
@@ -119,6 +127,8 @@ TEST(CommandLine, FailuresAndUsageErrors) {
       {"'" + p.c("docs") + "' --output '" + p.c("nowhere") + "'", 1, "does not exist"},
       {"--frobnicate", 2, "tabulon: unknown option --frobnicate\nusage: tabulon"},
       {"''", 2, "tabulon: an empty directory name\nusage: tabulon"},
+      {"'" + p.c("docs") + "' --output=", 2, "tabulon: option --output= needs a directory"},
+      {"'" + p.c("docs") + "' -o ''", 2, "tabulon: option -o needs a directory"},
       {"z:", 1, "z: is not a full DOS path"},
   };
   for (const Case& c : cases) {
@@ -147,6 +157,77 @@ TEST(CommandLine, TheProgramDirectoryIsMadeInFreshAndOldPrefixes) {
   ASSERT_TRUE(EnsurePrefix(p.prefix(), tools).ok());
   EXPECT_EQ(stat(p.c("Program Files/Tabulon").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST(CommandLine, AnEmptyPrefixDirectoryIsSetUpLikeANewOne) {
+  TempPrefix p;
+  p.File("docs/letter.txt");
+  const std::string empty = p.root() + "/empty prefix";  // as made by mktemp -d
+  ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
+  Outcome o = Tabulon(p, "'" + p.c("docs") + "'", empty);
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string reports = empty + "/drive_c/Program Files/Tabulon/";
+  EXPECT_EQ(o.out, reports + "FILE_DAT.txt\n" + reports + "FILE_DAT.html\n");
+  EXPECT_NE(ReadFile(reports + "FILE_DAT.txt").find("\tletter.txt\t"), std::string::npos);
+  struct stat st;
+  for (const char* made :
+       {"/dosdevices/c:", "/dosdevices/z:", "/drive_c/command.com", "/drive_c/viewers/excel.exe"})
+    EXPECT_EQ(lstat((empty + made).c_str(), &st), 0) << made;
+
+  // A directory that holds something else is not taken for a prefix.
+  const std::string other = p.root() + "/other";
+  ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+  p.File("../../other/notes.txt");
+  o = Tabulon(p, "'" + p.c("docs") + "'", other);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("holds other files but no dosdevices/ directory"), std::string::npos)
+      << o.err;
+  EXPECT_NE(lstat((other + "/dosdevices").c_str(), &st), 0);
+}
+
+TEST(CommandLine, AKillAtAnyWriteOrRenameLeavesAWholePairAfterTheNextStart) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  TempPrefix p;
+  p.File("docs/a.txt", "one");
+  const std::string reports = p.c("Program Files/Tabulon/");
+  const std::string docs = "'" + p.c("docs") + "'";
+  ASSERT_EQ(Tabulon(p, docs).status, 0);
+  const std::string old_text = ReadFile(reports + "FILE_DAT.txt");
+  const std::string old_html = ReadFile(reports + "FILE_DAT.html");
+  p.File("docs/b.txt", "two");
+  ASSERT_EQ(Tabulon(p, docs).status, 0);
+  const std::string new_text = ReadFile(reports + "FILE_DAT.txt");
+  const std::string new_html = ReadFile(reports + "FILE_DAT.html");
+  ASSERT_NE(old_text, new_text);
+
+  int kills = 0;
+  for (const char* call :
+       {"write", "rename", "renameat", "renameat2", "link", "linkat", "unlink", "unlinkat"}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(call) + " number " + std::to_string(n));
+      // The earlier pair, then a run that the n-th such call kills.
+      std::ofstream(reports + "FILE_DAT.txt", std::ios::binary) << old_text;
+      std::ofstream(reports + "FILE_DAT.html", std::ios::binary) << old_html;
+      const std::string strace = std::string("strace -qq -o /dev/null -e trace=?") + call +
+                                 " -e inject=?" + call + ":signal=KILL:when=" + std::to_string(n);
+      Outcome o = Tabulon(p, docs, "", strace);
+      if (o.status == 0) break;  // ran to its end: no n-th call
+      ASSERT_EQ(o.status, 128 + SIGKILL) << o.err;
+      ++kills;
+      // The next start, whatever it is asked for, repairs the pair first.
+      EXPECT_EQ(Tabulon(p, "'" + p.c("missing") + "'").status, 1);
+      const std::string text = ReadFile(reports + "FILE_DAT.txt");
+      const std::string html = ReadFile(reports + "FILE_DAT.html");
+      EXPECT_TRUE((text == old_text && html == old_html) || (text == new_text && html == new_html))
+          << text << "\n"
+          << html;
+      for (const char* left : {"FILE_DAT.txt.partial", "FILE_DAT.html.partial",
+                               "FILE_DAT.txt.earlier", "FILE_DAT.txt.commit"})
+        EXPECT_FALSE(testing::FileExists(reports + left)) << left;
+      ASSERT_LT(n, 500);
+    }
+  }
+  EXPECT_GT(kills, 5);
 }
 
 }  // namespace

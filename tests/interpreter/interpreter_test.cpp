@@ -258,8 +258,8 @@ TEST(Interpreter, ExitStatusAndOneLineOnStandardErrorPerFailure) {
   TempPrefix p;
   p.File("a.txt", "1");
   p.File("sub/x.txt", "2");
-  // Drive F holds /dev, whose "full" takes no byte (a full disk); nothing
-  // is written outside the prefix.
+  // Drive F holds /dev: a device where the listing goes is refused, never
+  // opened; nothing is written outside the prefix.
   ASSERT_EQ(symlink("/dev", (p.prefix() + "/dosdevices/f:").c_str()), 0);
   struct Case {
     const char* command;
@@ -274,7 +274,7 @@ TEST(Interpreter, ExitStatusAndOneLineOnStandardErrorPerFailure) {
       {"dir c:\\a.txt\\*.* /s > c:\\out.dir", kExitFailed, "Path not found - c:\\a.txt\\"},
       {"dir c:\\*.* > c:\\nodir\\deeper\\out.dir", kExitFailed, "cannot create"},
       {"dir c:\\*.* > c:\\sub", kExitFailed, "cannot create"},
-      {"dir c:\\*.* /s > f:\\full", kExitFailed, "cannot write"},
+      {"dir c:\\*.* /s > f:\\full", kExitFailed, "cannot create f:\\full: a device"},
       {"del c:\\nothing.txt", kExitDone, "Could Not Find"},
       {"c:\\none.bat", kExitFailed, "Batch file missing"},
   };

@@ -110,3 +110,36 @@ TEST(FileWriter, CopiesPartsOfAScratchFileInPlace) {
 
 }  // namespace
 }  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+TEST(SpecialFiles, AreRefusedForReadingAndWritingWithoutWaiting) {
+  testing::TempPrefix p;
+  const std::string fifo = p.root() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  // Opened the usual way, a FIFO waits for its other end for good.
+  const Case cases[] = {
+      {fifo, "a FIFO (named pipe) is in its place, not a file"},
+      {"/dev/null", "a device is in its place, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    LineReader reader;
+    Status s = reader.Open(c.path);
+    EXPECT_EQ(s.message(), "cannot open " + c.path + ": " + c.reason);
+    FileWriter writer;
+    s = writer.Create(c.path);
+    EXPECT_EQ(s.message(), "cannot create " + c.path + ": " + c.reason);
+    struct stat st;
+    ASSERT_EQ(lstat(c.path.c_str(), &st), 0);  // left in its place
+    EXPECT_FALSE(S_ISREG(st.st_mode));
+  }
+}
+
+}  // namespace
+}  // namespace tabulon

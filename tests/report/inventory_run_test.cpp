@@ -1,10 +1,12 @@
 #include "report/inventory_run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "report/html_report.h"
@@ -161,21 +163,26 @@ TEST_F(InventoryRun, TheReportsNeverListTheirOwnTemporaryFiles) {
   EXPECT_FALSE(FileExists(prefix.c("Tabulon App/FILE_DAT.txt.partial")));
 }
 
-// An interpreter that writes the listing in two parts with a pause between
-// them, as a slow walk does: the real interpreter lists into c:\full.dir,
-// then the listing gets the first half of it (cut inside a line), and after
-// the pause either the rest or, when `replace`, a new file in its place.
-// Other commands (the path lookups) go to the real interpreter.
+// An interpreter that writes the listing in two parts, as a slow walk does,
+// and waits between them until the test opens the gate (a FIFO it reads):
+// the real interpreter lists into c:\full.dir, then the listing gets the
+// first half of it (cut inside a line), and once the gate opens either the
+// rest or, when `replace`, a new file in its place. Other commands (the path
+// lookups) go to the real interpreter.
 void SlowInterpreter(const TempPrefix& p, bool replace) {
   const std::string script = p.root() + "/slow-interpreter";
+  const std::string gate = p.root() + "/gate";
+  unlink(gate.c_str());
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
   std::ofstream(script)
       << "#!/bin/sh\nc=\"$TABULON_PREFIX/drive_c\"\ni='" << TABULON_TEST_BIN_DIR
       << "/tabulon-interpreter'\n"
          "grep -q 'tabulon0[.]dir' \"$c/tabulon_.bat\" || exec \"$i\" \"$@\"\n"
          "sed -i 's/tabulon0[.]dir/full.dir/' \"$c/tabulon_.bat\"\n"
          "\"$i\" \"$@\" || exit $?\n"
-      << "size=$(wc -c < \"$c/full.dir\")\nhead -c $((size / 2)) \"$c/full.dir\" > \"$c/tabulon0.dir\"\n"
-         "sleep 0.7\n"
+      << "size=$(wc -c < \"$c/full.dir\")\nhead -c $((size / 2)) \"$c/full.dir\" > "
+         "\"$c/tabulon0.dir\"\n"
+      << "read go < '" << gate << "'\n"
       << (replace ? "rm \"$c/tabulon0.dir\"\ncat \"$c/full.dir\" > \"$c/tabulon0.dir\"\n"
                   : "tail -c +$((size / 2 + 1)) \"$c/full.dir\" >> \"$c/tabulon0.dir\"\n")
       << "rm \"$c/full.dir\"\n";
@@ -184,6 +191,36 @@ void SlowInterpreter(const TempPrefix& p, bool replace) {
   ASSERT_EQ(symlink(script.c_str(), p.c("command.com").c_str()), 0);
 }
 
+// Opens the gate of SlowInterpreter once the run has shown a count of rows
+// above 0, that is, once rows were written from the first half alone; and
+// in any case after a minute, so that a run that never shows one ends (and
+// fails) instead of waiting for good. The count it opened at, or 0.
+class Gate {
+ public:
+  explicit Gate(const TempPrefix& p) : path_(p.root() + "/gate") {}
+  void Watch(const testing::RecordingView& view) {
+    if (opened_) return;
+    const auto shown = std::find_if(view.progress.begin(), view.progress.end(),
+                                    [](long rows) { return rows > 0; });
+    const bool late = std::chrono::steady_clock::now() - start_ > std::chrono::minutes(1);
+    if (shown == view.progress.end() && !late) return;
+    // The script may not be reading yet: then there is no reader, and the
+    // next look tries again.
+    const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    opened_ = write(fd, "go\n", 3) == 3;
+    close(fd);
+    if (opened_ && shown != view.progress.end()) opened_at_ = *shown;
+  }
+  long opened_at() const { return opened_at_; }
+
+ private:
+  std::string path_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  bool opened_ = false;
+  long opened_at_ = 0;
+};
+
 TEST_F(InventoryRun, RowsAreWrittenWhileTheListingGrows) {
   SmallTree(prefix);
   InventoryOutcome whole = Inventory("c:\\Inventory Data\\");
@@ -191,19 +228,24 @@ TEST_F(InventoryRun, RowsAreWrittenWhileTheListingGrows) {
 
   // The same reports, though rows were written before the listing ended.
   SlowInterpreter(prefix, false);
-  InventoryOutcome slow = Inventory("c:\\Inventory Data\\");
+  Gate gate(prefix);
+  InventoryOutcome slow = Inventory(
+      "c:\\Inventory Data\\", {.watch = [&](const testing::RecordingView& v) { gate.Watch(v); }});
   ASSERT_TRUE(slow.status.ok()) << slow.status.message();
   EXPECT_EQ(slow.text, whole.text);
   EXPECT_EQ(slow.html, whole.html);
   EXPECT_EQ(slow.view.events, whole.view.events);
+  EXPECT_GT(gate.opened_at(), 0) << "no row before the listing ended";
+  EXPECT_LT(gate.opened_at(), 5);
   ASSERT_FALSE(slow.view.progress.empty());
-  EXPECT_GT(slow.view.progress.front(), 0) << "no row before the listing ended";
-  EXPECT_LT(slow.view.progress.front(), 5);
   EXPECT_EQ(slow.view.progress.back(), 5);
 
   // A listing replaced while it was read is a failure, not a mix of two.
   SlowInterpreter(prefix, true);
-  InventoryOutcome replaced = Inventory("c:\\Inventory Data\\");
+  Gate second(prefix);
+  InventoryOutcome replaced = Inventory(
+      "c:\\Inventory Data\\", {.watch = [&](const testing::RecordingView& v) { second.Watch(v); }});
+  EXPECT_GT(second.opened_at(), 0);  // the first half was being read
   EXPECT_FALSE(replaced.status.ok());
   EXPECT_EQ(replaced.status.message(),
             "the directory listing c:\\tabulon0.dir was removed or replaced while it was read");

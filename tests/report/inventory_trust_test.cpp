@@ -7,15 +7,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "exec/scratch_lock.h"
 #include "report/inventory_run.h"
 #include "state/shared_state.h"
 #include "support/core_fixture.h"
+#include "support/open_watch.h"
 #include "support/wait_for.h"
+#include "support/without_override.h"
 
 namespace tabulon {
 namespace {
@@ -92,6 +99,76 @@ TEST_F(InventoryTrust, HostileChosenDirectoriesListExactlyThemselvesOrFail) {
   }
 }
 
+// Changes the tree over and over on a thread of its own while it lives.
+class Churn {
+ public:
+  explicit Churn(std::function<void()> step)
+      : thread_([this, step = std::move(step)] {
+          while (!stop_) step();
+        }) {}
+  ~Churn() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(InventoryTrust, ASiblingThatAppearsMeanwhileIsNeverListedInstead) {
+  prefix.Dir("Tabulon App");
+  prefix.File("years/Reports 1997/right.txt");
+  prefix.File("sibling/wrong.txt");
+  prefix.File("outside/wrong.txt");
+  const std::string sibling = prefix.c("years/Reports 1996");  // takes REPORT~1 when there
+  struct Case {
+    const char* what;
+    std::function<void()> step;
+  };
+  const Case cases[] = {
+      {"a sibling folder comes and goes",
+       [&] {
+         rename(prefix.c("sibling").c_str(), sibling.c_str());
+         rename(sibling.c_str(), prefix.c("sibling").c_str());
+       }},
+      {"a sibling link to a folder outside comes and goes",
+       [&] {
+         symlink(prefix.c("outside").c_str(), sibling.c_str());
+         unlink(sibling.c_str());
+       }},
+  };
+  constexpr int kRuns = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int listed = 0, changed = 0;
+    std::map<std::string, int> other_failures;
+    {
+      Churn churn(c.step);
+      for (int run = 0; run < kRuns; ++run) {
+        InventoryOutcome out = Inventory("c:\\years\\Reports 1997\\");
+        if (out.status.ok()) {
+          ++listed;
+          EXPECT_NE(out.text.find("\tright.txt\t"), std::string::npos) << out.text;
+          EXPECT_EQ(out.text.find("wrong.txt"), std::string::npos) << out.text;
+        } else if (out.status.message() ==
+                   "The directory changed while it was being listed - c:\\years\\Reports 1997\\") {
+          ++changed;
+        } else {
+          ++other_failures[out.status.message()];
+        }
+      }
+    }
+    std::string others;
+    for (const auto& [message, n] : other_failures)
+      others += std::to_string(n) + " x " + message + "\n";
+    std::printf("%s: %d listed, %d changed, others:\n%s", c.what, listed, changed, others.c_str());
+    // The chosen folder is always there to check: nothing fails for another
+    // reason.
+    EXPECT_TRUE(other_failures.empty()) << others;
+  }
+}
+
 TEST_F(InventoryTrust, ALineFeedInAFolderNameNeverStartsAProgram) {
   prefix.Dir("Tabulon App");
   // The batch line once split at the line feed, and its second half
@@ -100,11 +177,12 @@ TEST_F(InventoryTrust, ALineFeedInAFolderNameNeverStartsAProgram) {
   prefix.File("x/a\nc:/x/p/page.txt");
   prefix.Dir("x/p");
   Executable(prefix.c("x/p/*.*"), marker);
+  testing::OpenWatch started(prefix.c("x/p/*.*"));
   InventoryOutcome run = Inventory("c:\\x\\a\nc:\\x\\p\\");
   ASSERT_TRUE(run.status.ok()) << run.status.message();
   EXPECT_NE(run.text.find("\tpage.txt\t"), std::string::npos);
   EXPECT_EQ(run.batches.back(), "dir c:\\x\\a_c_~1\\x\\p\\*.* /s > c:\\tabulon0.dir\r\n");
-  std::this_thread::sleep_for(testing::kStrayProgramGrace);
+  EXPECT_FALSE(started.Opened());
   EXPECT_FALSE(FileExists(marker));
 }
 
@@ -226,6 +304,75 @@ TEST_F(InventoryTrust, ScratchAndReportFilesAreNeverWrittenThroughALink) {
   ASSERT_TRUE(run.status.ok()) << run.status.message();
   EXPECT_EQ(ReadFile(victim), "precious");
   EXPECT_NE(ReadFile(prefix.c("Tabulon App/FILE_DAT.txt")).find("a.txt"), std::string::npos);
+}
+
+TEST_F(InventoryTrust, SpecialFilesWhereScratchOrReportFilesBelongAreRefusedNeverOpened) {
+  prefix.Dir("Tabulon App");
+  prefix.File("Tree Of Files/a.txt");  // a long name: its short name is looked up
+  ASSERT_TRUE(Inventory("c:\\Tree Of Files\\").status.ok());
+  const std::string good = ReadFile(prefix.c("Tabulon App/FILE_DAT.txt"));
+  // Each place in turn holds a FIFO. Opening one to write or read would wait
+  // for the other end for good; it is refused with a message instead.
+  struct Case {
+    std::string fifo;     // host path
+    const char* message;  // a part of the failure message
+  };
+  const Case cases[] = {
+      {prefix.c("tabulon_.bat"), "cannot create c:\\tabulon_.bat: a FIFO (named pipe)"},
+      {prefix.c("tabulon0.dir"), "cannot create c:\\tabulon0.dir: a FIFO (named pipe)"},
+      {prefix.c("tabulon2.dir"), "cannot create c:\\tabulon2.dir: a FIFO (named pipe)"},
+      {prefix.prefix() + "/" + kScratchLockName, "lock file"},
+      {prefix.c("Tabulon App/FILE_DAT.txt"), "FILE_DAT.txt: a FIFO (named pipe)"},
+      {prefix.c("Tabulon App/FILE_DAT.html"), "FILE_DAT.html: a FIFO (named pipe)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fifo);
+    const std::string aside = c.fifo + ".aside";
+    rename(c.fifo.c_str(), aside.c_str());
+    ASSERT_EQ(mkfifo(c.fifo.c_str(), 0644), 0);
+    InventoryOutcome run = Inventory("c:\\Tree Of Files\\");
+    EXPECT_FALSE(run.status.ok());
+    EXPECT_NE(run.status.message().find(c.message), std::string::npos) << run.status.message();
+    EXPECT_NE(run.status.message().find("FIFO"), std::string::npos) << run.status.message();
+    struct stat st;
+    ASSERT_EQ(lstat(c.fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));  // left as it was
+    unlink(c.fifo.c_str());
+    rename(aside.c_str(), c.fifo.c_str());
+  }
+  EXPECT_EQ(ReadFile(prefix.c("Tabulon App/FILE_DAT.txt")), good);
+}
+
+TEST_F(InventoryTrust, AFolderWhoseParentCanBeSearchedButNotReadIsInventoried) {
+  prefix.Dir("Tabulon App");
+  prefix.File("home/ann/public_html/index.htm");
+  prefix.File("home/ann/www/page.htm");
+  prefix.File("home/ann/My Site/x.htm");
+  ASSERT_EQ(chmod(prefix.c("home/ann").c_str(), 0111), 0);  // like a home of mode 711
+  std::optional<std::string> said = testing::RunWithoutOverride([&] {
+    std::string out;
+    for (const char* dir :
+         {"c:\\home\\ann\\public_html\\", "c:\\home\\ann\\www\\", "c:\\home\\ann\\My Site\\"}) {
+      InventoryOutcome run = Inventory(dir);
+      out += std::string(dir) + " " + (run.status.ok() ? "ok" : run.status.message()) + "\n";
+      for (const char* name : {"index.htm", "page.htm"})
+        if (run.status.ok() && run.text.find(std::string("\t") + name + "\t") != std::string::npos)
+          out += std::string("  lists ") + name + "\n";
+    }
+    return out;
+  });
+  chmod(prefix.c("home/ann").c_str(), 0755);
+  if (!said) GTEST_SKIP() << "file permissions cannot be enforced here";
+  // A name that no command line can hold needs a short name, which needs the
+  // names of the folder: the reason says so.
+  const std::string denied = ": Permission denied";
+  EXPECT_EQ(said->substr(0, said->find("c:\\home\\ann\\My Site\\")),
+            "c:\\home\\ann\\public_html\\ ok\n  lists index.htm\n"
+            "c:\\home\\ann\\www\\ ok\n  lists page.htm\n");
+  const std::string last = said->substr(said->find("c:\\home\\ann\\My Site\\"));
+  EXPECT_NE(last.find(denied), std::string::npos) << last;
+  EXPECT_EQ(last.find("not found"), std::string::npos) << last;
+  EXPECT_EQ(last.find("does not exist"), std::string::npos) << last;
 }
 
 TEST_F(InventoryTrust, ASecondRunWaitsForTheFirstToReleaseTheLock) {

@@ -19,7 +19,11 @@ InventoryOutcome CoreFixture::Inventory(const std::string& dir, const InventoryR
   st.Chosen_Path = dir;
   st.App_File_Name = request.app_file;
   InventoryOutcome run;
-  runner.set_idle(request.idle);
+  if (request.idle || request.watch)
+    runner.set_idle([&] {
+      if (request.idle) request.idle();
+      if (request.watch) request.watch(run.view);
+    });
   run.status = InventoryRun(exec, run.view, request.program_dir);
   runner.set_idle(nullptr);
   run.batches = runner.batches;

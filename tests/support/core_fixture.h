@@ -20,6 +20,8 @@ struct InventoryRequest {
   std::string app_file{};                       // App_File_Name; "" for no Custom App
   std::string program_dir = "c:\\Tabulon App";  // DOS path the reports go to
   std::function<void()> idle{};                 // called while the run waits; may be empty
+  // Called while the run waits, with what it has shown so far; may be empty.
+  std::function<void(const RecordingView&)> watch{};
 };
 
 // What one inventory run showed and left behind.

@@ -88,6 +88,8 @@ void TempPrefix::Dir(const std::string& rel, time_t mtime) const {
 }
 
 std::string ReadFile(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";  // a FIFO would wait
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();

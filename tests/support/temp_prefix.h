@@ -50,7 +50,8 @@ class TempPrefix {
   DriveMap drives_;
 };
 
-// The whole contents of a host file; empty when it cannot be read.
+// The whole contents of a host file; empty when it cannot be read or is
+// not a regular file.
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 // The lines of a host file without their line ends.
@@ -74,6 +75,12 @@ class RecordingRunner : public CommandRunner {
   void set_idle(std::function<void()> idle) { real_.set_idle(std::move(idle)); }
   void Idle() override { real_.Idle(); }
   void set_waiting(std::function<bool()> waiting) override { real_.set_waiting(std::move(waiting)); }
+  void set_environment(std::vector<std::pair<std::string, std::string>> env) override {
+    CommandRunner::set_environment(env);
+    real_.set_environment(std::move(env));
+  }
+  // The variables given to the commands that follow.
+  const std::vector<std::pair<std::string, std::string>>& environment() const { return env_; }
   std::vector<std::string> commands;
   std::vector<std::string> batches;
 

@@ -5,14 +5,12 @@
 
 namespace tabulon::testing {
 
-// How long WaitFor polls before it gives up, and how often it looks.
-inline constexpr std::chrono::milliseconds kWaitDeadline{5000};
+// How long WaitFor polls before it gives up, and how often it looks. The
+// deadline only ends a test whose event never comes: it is far beyond what
+// any event takes on a loaded machine, and no test relies on it passing.
+// (That something did not happen is told by an event too: see OpenWatch.)
+inline constexpr std::chrono::milliseconds kWaitDeadline{120000};
 inline constexpr std::chrono::milliseconds kPollInterval{10};
-
-// How long a test waits before it checks that something did not happen: a
-// program that a wrong command line would have started has had time to leave
-// its mark.
-inline constexpr std::chrono::milliseconds kStrayProgramGrace{100};
 
 // Calls `done` until it returns true or `deadline` has passed, sleeping
 // kPollInterval between calls; returns its last answer. For what other

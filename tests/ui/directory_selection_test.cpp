@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "support/open_watch.h"
 #include "support/wait_for.h"
 #include "ui/frm_about.h"
 #include "ui/frm_file_io.h"
@@ -194,6 +195,7 @@ TEST_F(DirectorySelection, AFolderNameWithALineFeedNeverBecomesACommand) {
   prefix.File("x/a\nc:/x/p/page.txt");
   prefix.File("x/p/*.*", "#!/bin/sh\ntouch \"" + prefix.root() + "/ran\"\n");
   chmod(prefix.c("x/p/*.*").c_str(), 0755);
+  OpenWatch started(prefix.c("x/p/*.*"));
   frmFile_IO* io = windows->ShowFileIO();
   ASSERT_TRUE(Find<DirList>(io, "dirDirectory")->SetPath("c:\\x").ok());
   ASSERT_TRUE(OpenEntry(io, "a\nc:"));
@@ -203,7 +205,7 @@ TEST_F(DirectorySelection, AFolderNameWithALineFeedNeverBecomesACommand) {
   Settle();
   ASSERT_NE(windows->process(), nullptr) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
   EXPECT_EQ(runner.batches.back(), "dir c:\\x\\a_c_~1\\x\\p\\*.* /s > c:\\tabulon0.dir\r\n");
-  std::this_thread::sleep_for(kStrayProgramGrace);
+  EXPECT_FALSE(started.Opened());
   EXPECT_FALSE(FileExists(prefix.root() + "/ran"));
 }
 

@@ -38,9 +38,11 @@ class Keyboard : public UiTest {
     QTest::mouseDClick(list->window()->windowHandle(), Qt::LeftButton, {}, at);
   }
   // Waits until the event loop has closed `window` (a button pressed by its
-  // shortcut clicks a moment later, as it shows itself pressed first).
+  // shortcut clicks a moment later, as it shows itself pressed first). The
+  // press may run a whole inventory meanwhile: the deadline is only for a
+  // window that never closes.
   static bool Closed(const QPointer<QWidget>& window) {
-    return QTest::qWaitFor([&] { return !window || !window->isVisible(); });
+    return QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 120000);
   }
   // The name a test uses for the control that has the focus in `window`.
   static std::string Focused(QWidget* window) {

@@ -11,6 +11,7 @@
 #include "exec/scratch_files.h"
 #include "launch/launcher.h"
 #include "support/real_viewer.h"
+#include "support/open_watch.h"
 #include "support/wait_for.h"
 #include "ui/frm_file_io.h"
 #include "ui/frm_file_sel.h"
@@ -180,6 +181,7 @@ TEST_F(Launch, CustomAppAfterNewIsStillTheProgramThatWasChosen) {
   // A program of the same name in the next inventory's directory must never start.
   prefix.File("next/viewer.exe", "#!/bin/sh\ntouch \"" + prefix.root() + "/wrong\"\n");
   chmod(prefix.c("next/viewer.exe").c_str(), 0755);
+  OpenWatch wrong(prefix.c("next/viewer.exe"));
   frmProcess* p = Inventory();
   ChooseApp(p, "c:\\apps", "viewer.exe");
   Click(p, "Command9");  // New
@@ -192,7 +194,7 @@ TEST_F(Launch, CustomAppAfterNewIsStillTheProgramThatWasChosen) {
   EXPECT_EQ(runner.commands.back(),
             "c:\\command.com /c c:\\apps\\viewer.exe c:\\tabulo~1\\FILE_DAT.txt");
   EXPECT_EQ(AppCalls(1).size(), 1u);
-  std::this_thread::sleep_for(kStrayProgramGrace);
+  EXPECT_FALSE(wrong.Opened());
   EXPECT_FALSE(FileExists(prefix.root() + "/wrong"));
 }
 
