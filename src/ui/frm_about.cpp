@@ -1,5 +1,6 @@
 #include "ui/frm_about.h"
 
+#include "ui/accessible_names.h"
 #include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/windows.h"
@@ -23,8 +24,11 @@ frmAbout::frmAbout(Windows&) : ui_(std::make_unique<Ui::frmAbout>()) {
   SetBackground(ui_->Picture1, QColor(255, 255, 255));
   ui_->Label4->setText(kHomePage);
   ui_->Label4->setAlignment(Qt::AlignCenter);
+  NameTradeMark(ui_->Label2);
+  NameLogo(ui_->Picture1);
   connect(ui_->cmdOK, &QPushButton::clicked, this, &QWidget::close);
   UseEnterKey(this, ui_->cmdOK);
+  UseEscapeKey(this, ui_->cmdOK);
 }
 
 frmAbout::~frmAbout() = default;

@@ -150,8 +150,11 @@ TEST_F(TaskComplete, CustomAppSelectionNames) {
   auto* name = Find<QLineEdit>(sel, "txtFileName");
   EXPECT_EQ(type->currentText(), "Executable (*.EXE)");
   EXPECT_EQ(files->directory(), "c:\\");
-  ASSERT_EQ(files->count(), 1);  // only tool2.EXE (command.com is not *.EXE)
-  EXPECT_EQ(files->item(0)->text(), "tool2.EXE");
+  // tool2.EXE, and command.com, a program the user may run though it is not
+  // *.EXE.
+  ASSERT_EQ(files->count(), 2);
+  EXPECT_EQ(files->item(0)->text(), "command.com");
+  EXPECT_EQ(files->item(1)->text(), "tool2.EXE");
 
   // Empty name box: asked to select a file.
   Click(sel, "cmdOK");
