@@ -18,6 +18,7 @@ frmAbout::frmAbout(Windows&) : ui_(std::make_unique<Ui::frmAbout>()) {
   SetFont(ui_->Label1, 12, true);
   ui_->Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   SetFont(ui_->Label2, 3.75, false);
+  PlaceTradeMark(ui_->Label1, ui_->Label2, "Maker");
   ui_->Label3->setText(kCopyright);
   ui_->Label3->setAlignment(Qt::AlignCenter);
   ShowLogo(ui_->Picture1, false);

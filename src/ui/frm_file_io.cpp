@@ -27,6 +27,7 @@ frmFile_IO::frmFile_IO(Windows& windows)
   SetFont(ui_->lblTitle, 12, true);
   ui_->lblTitle->setAlignment(Qt::AlignCenter);
   SetFont(ui_->Label2_1, 3.75, false);
+  PlaceTradeMark(ui_->lblTitle, ui_->Label2_1, "Maker");
   ShowMakerLine(ui_->Label2_0);
   ShowLogo(ui_->picLogo, false);
   UseEnterKey(this, ui_->cmdOK);

@@ -58,6 +58,7 @@ frmFile_Sel::frmFile_Sel(Windows& windows)
   ui_->lblDirName->setFrameShape(QFrame::Box);
   ui_->Label3->setAlignment(Qt::AlignCenter);
   SetFont(ui_->Label2_1, 3.75, false);
+  PlaceTradeMark(ui_->Label3, ui_->Label2_1, "Maker");
   ShowMakerLine(ui_->Label2_0);
   ShowLogo(ui_->picLogo, true);
   UseEnterKey(this, ui_->cmdOK);

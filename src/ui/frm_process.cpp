@@ -105,7 +105,7 @@ void frmProcess::StyleControls() {
   SetBackground(ui_->Text1_1, kCyan);
   SetFont(ui_->Text1_1, kStatusPoints, false);
   ui_->Text1_1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-  ui_->Text1_1->document()->setDocumentMargin(1);
+  ui_->Text1_1->document()->setDocumentMargin(0);
   SetStatus("Text1\r\n");
   SetFont(ui_->Command2, 12, true);
   SetFont(ui_->Command3, 12, true);
@@ -119,6 +119,7 @@ void frmProcess::StyleControls() {
   SetFont(ui_->Label2_1, 5.25, false);
   SetFont(ui_->lblTitle, 8.25, true);
   ui_->lblTitle->setText(QString("Tabulon Maker - DIR Version 1.2 ") + kCopyright);
+  PlaceTradeMark(ui_->lblTitle, ui_->Label2_1, "Maker");
   ShowLogo(ui_->Picture1, false);
 }
 
