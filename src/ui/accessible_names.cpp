@@ -1,6 +1,7 @@
 #include "ui/accessible_names.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +23,25 @@ void NameMenus(QWidget* window) {
 }
 
 void NameControl(QWidget* control, const QString& name) { control->setAccessibleName(name); }
+
+namespace {
+
+QAccessibleInterface* PlainWindowAsWindow(const QString& class_name, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (class_name != "QWidget" || !widget || !widget->isWindow() ||
+      widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip)
+    return nullptr;
+  return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
+}  // namespace
+
+void ReadPlainWindowsAsWindows() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  QAccessible::installFactory(PlainWindowAsWindow);
+}
 
 void NameLogo(QWidget* picture) {
   picture->setAccessibleName("Tabulon logo");

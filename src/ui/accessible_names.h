@@ -23,6 +23,12 @@ void NameControl(QWidget* control, const QString& name);
 // gives "Help").
 void NameMenus(QWidget* window);
 
+// From now on a screen reader takes a window built on a plain widget (About,
+// Please Stand By) for a window, named by its caption, as it does the
+// windows with a menu bar, not for a nameless filler. Calling it again does
+// nothing more.
+void ReadPlainWindowsAsWindows();
+
 // Names a picture of the program's icon.
 void NameLogo(QWidget* picture);
 

@@ -10,6 +10,7 @@
 #include <concepts>
 
 #include "state/shared_state.h"
+#include "ui/accessible_names.h"
 #include "ui/focus_ring.h"
 #include "ui/frm_about.h"
 #include "ui/frm_file_io.h"
@@ -83,6 +84,7 @@ Status Load(W& window) {
 
 Windows::Windows(AppContext& app) : app_(app) {
   ShowKeyboardFocus();
+  ReadPlainWindowsAsWindows();
   end_handler_ = [] { QCoreApplication::exit(0); };
 }
 

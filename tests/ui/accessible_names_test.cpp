@@ -65,6 +65,9 @@ TEST_F(AccessibleNames, EveryControlOfEveryWindowHasAName) {
   for (QWidget* window : all) {
     ASSERT_NE(window, nullptr);
     SCOPED_TRACE(window->objectName().toStdString());
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(window);
+    EXPECT_EQ(read->role(), QAccessible::Window);
+    EXPECT_EQ(read->text(QAccessible::Name), window->windowTitle());
     // Every tab of the Task Complete window, so that each one's controls are read.
     auto* tabs = window->findChild<QTabWidget*>("SSTab1");
     for (int tab = 0; tab < (tabs ? tabs->count() : 1); ++tab) {
