@@ -81,9 +81,9 @@ void PlaceTradeMark(QLabel* title, QLabel* mark, const QString& word) {
   if (title->alignment() & Qt::AlignBottom) top = room.height() - height;
   const QFontMetricsF letters(title->font());
   const qreal cap_top = top + line.y() + line.ascent() - letters.capHeight();
-  // The mark's foot a third of the way down the capitals: above a hyphen or
-  // a dash, which sit lower.
-  const qreal foot = cap_top + letters.capHeight() / 3;
+  // The mark's foot a sixth of the way down the capitals: well above a
+  // hyphen or a dash, which sit below the middle of the letters.
+  const qreal foot = cap_top + letters.capHeight() / 6;
   const QFontMetrics small(mark->font());
   mark->setMargin(0);
   mark->setIndent(0);
