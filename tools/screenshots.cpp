@@ -7,9 +7,12 @@
 //   (a long path in a deep folder) and drive-list.png (the drive list open).
 // Run it under an X server: tools/screenshots.sh runs it under Xvfb and
 // copies the README's pictures into docs/.
-//   tabulon-shots OUTDIR [--viewers]
+//   tabulon-shots OUTDIR [--viewers | --focus]
 // With --viewers it also presses Internet Explorer and Excel and takes
-// pictures of the whole screen when what opens has come up.
+// pictures of the whole screen when what opens has come up. With --focus it
+// takes a picture of each window with the keyboard on each of its controls
+// (focus-WINDOW-CONTROL.png) and of two message boxes (box-license.png,
+// box-long-paths.png), to check that the focus and the texts are plain.
 // Every step is checked: the first that fails is named on standard error
 // and the tool exits with status 1.
 #include <fcntl.h>
@@ -25,6 +28,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +45,7 @@
 #include "ui/frm_file_sel.h"
 #include "ui/frm_notice.h"
 #include "ui/frm_process.h"
+#include "ui/help_texts.h"
 #include "ui/list_controls.h"
 #include "ui/message_boxes.h"
 #include "ui/windows.h"
@@ -146,9 +151,75 @@ T* Control(QWidget* window, const char* name) {
   return control;
 }
 
+// Pictures of `window` with the keyboard on each of `controls` in turn.
+bool ShootFocus(QWidget* window, const QString& out, const QString& name,
+                std::initializer_list<const char*> controls) {
+  window->raise();
+  window->activateWindow();
+  Settle();
+  for (const char* control_name : controls) {
+    auto* control = Control<QWidget>(window, control_name);
+    if (!control) return false;
+    if (auto* tabs = qobject_cast<QTabWidget*>(control)) control = tabs->tabBar();
+    control->setFocus(Qt::TabFocusReason);
+    QString file = QString(control_name).remove('(').remove(')');
+    if (!Shoot(window, out + "/focus-" + name + "-" + file + ".png")) return false;
+  }
+  return true;
+}
+
+// Shows a message box as the program does and takes its picture while it is
+// up, then presses its OK.
+bool ShootBox(const std::string& text, const std::string& caption, int style, const QString& file) {
+  bool shot = false;
+  QTimer::singleShot(std::chrono::milliseconds(300), [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    shot = box && Shoot(box, file);
+    if (box) box->close();
+  });
+  tabulon::ScreenMessageBoxes boxes;
+  boxes.Show(text, caption, style);
+  return shot || Failed("no message box to take " + file.toStdString() + " from");
+}
+
+// The focus pictures: every window, every kind of control, and two boxes.
+bool TakeFocusPictures(tabulon::Windows& windows, const QString& out) {
+  tabulon::frmProcess* process = windows.process();
+  auto* tabs = Control<QTabWidget>(process, "SSTab1");
+  if (!tabs) return false;
+  const std::initializer_list<const char*> tab_controls[] = {
+      {"SSTab1", "Command2", "Command4", "Text2", "Text1(1)", "Command9", "Command1"},
+      {"SSTab1", "Command5", "Command3", "Text3"},
+      {"SSTab1", "Command6", "Command7", "Command8", "Text4"}};
+  for (int tab = 0; tab < 3; ++tab) {
+    tabs->setCurrentIndex(tab);
+    if (!ShootFocus(process, out, "task-complete-tab" + QString::number(tab), tab_controls[tab]))
+      return false;
+  }
+  if (!ShootFocus(windows.ShowFileSel(), out, "custom-app",
+                  {"txtFileName", "filFiles", "cboFileType", "dirDirectory", "drvDrive", "cmdOK",
+                   "cmdCancel"}))
+    return false;
+  if (!ShootFocus(windows.ShowAbout(), out, "about", {"cmdOK"})) return false;
+  if (!ShootFocus(windows.ShowFileIO(), out, "directory-selection",
+                  {"dirDirectory", "drvDrive", "cmdOK", "cmdCancel"}))
+    return false;
+  const tabulon::HelpBox license = tabulon::LicenseInformation();
+  if (!ShootBox(license.text, license.caption, tabulon::kStyleOk, out + "/box-license.png"))
+    return false;
+  std::string text = "The inventory is complete except for 150 folders that could not be read:";
+  for (int i = 1; i <= 5; ++i)
+    text +=
+        "\rc:\\My Documents\\Reports 1997\\Quarterly Summaries\\Second Quarter Sales by "
+        "Region\\Locked folder number " +
+        std::to_string(i);
+  text += "\rand 145 more.";
+  return ShootBox(text, "", tabulon::kStyleExclamation, out + "/box-long-paths.png");
+}
+
 // Takes the pictures in a prefix made for them at `prefix`; false when a
 // step failed.
-bool TakePictures(const std::string& prefix, const QString& out, bool viewers) {
+bool TakePictures(const std::string& prefix, const QString& out, bool viewers, bool focus) {
   tabulon::Result<std::string> bin = tabulon::ExecutableDir();
   if (!bin.ok()) return Failed(bin.message());
   const tabulon::PrefixTools tools{bin.value() + "/tabulon-interpreter",
@@ -212,6 +283,8 @@ bool TakePictures(const std::string& prefix, const QString& out, bool viewers) {
   tabulon::frmAbout* about = windows.ShowAbout();
   if (!Shoot(about, out + "/about.png")) return false;
 
+  if (focus && !TakeFocusPictures(windows, out)) return false;
+
   if (viewers) {
     // Presses Internet Explorer and Excel, which open the desktop's browser
     // and spreadsheet on the reports; gives each time to come up.
@@ -237,6 +310,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   const QString out = argc > 1 ? argv[1] : ".";
   const bool viewers = argc > 2 && std::string(argv[2]) == "--viewers";
+  const bool focus = argc > 2 && std::string(argv[2]) == "--focus";
   if (!QDir().mkpath(out)) {
     Failed("cannot create " + out.toStdString());
     return 1;
@@ -247,7 +321,7 @@ int main(int argc, char** argv) {
     Failed("cannot remove the old " + prefix);
     return 1;
   }
-  bool ok = TakePictures(prefix, out, viewers);
+  bool ok = TakePictures(prefix, out, viewers, focus);
   if (!prefix_dir.removeRecursively()) ok = Failed("cannot remove " + prefix);
   return ok ? 0 : 1;
 }

@@ -25,12 +25,12 @@
 #include "report/inventory_view.h"
 #include "report/report_pair.h"
 #include "report/report_writer.h"
+#include "report/unread_folders.h"
 #include "state/shared_state.h"
 
 namespace tabulon {
 namespace {
 
-constexpr int kWarningNames = 5;
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 // How long one look at the growing listing may parse before the window gets
 // its turn again.
@@ -131,8 +131,8 @@ Result<std::string> ShortDirectory(ExecContext& exec, const std::string& dos,
 // What the interpreter's run of the listing means for the inventory: ok, a
 // failure with the interpreter's reason, or (in *warning) the folders that
 // could not be read.
-Status ListingOutcome(const CommandOutcome& run, const std::string& long_dir,
-                      std::string* warning) {
+Status ListingOutcome(const DriveMap& drives, const CommandOutcome& run,
+                      const std::string& long_dir, std::string* warning) {
   if (!run.start.ok())
     return Status::Fail("the command interpreter c:\\command.com could not be started: " +
                         run.start.message());
@@ -149,18 +149,7 @@ Status ListingOutcome(const CommandOutcome& run, const std::string& long_dir,
                                        : lines.back();
     return Status::Fail("the directory listing failed: " + reason);
   }
-  std::vector<std::string> named;
-  for (const std::string& line : Lines(run.error_head))
-    if (line.starts_with(kAccessDenied) && static_cast<int>(named.size()) < kWarningNames)
-      named.push_back(line.substr(kAccessDenied.size()));
-  long count = std::max<long>(run.error_lines, static_cast<long>(named.size()));
-  std::string text = "The inventory is complete except for " + std::to_string(count) +
-                     (count == 1 ? " folder that" : " folders that") +
-                     " could not be read:";
-  for (const std::string& name : named) text += "\r" + name;
-  if (count > static_cast<long>(named.size()))
-    text += "\rand " + std::to_string(count - static_cast<long>(named.size())) + " more.";
-  *warning = text;
+  *warning = UnreadFoldersWarning(drives, run.error_head, run.error_lines);
   return Status::Ok();
 }
 
@@ -225,7 +214,7 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
   exec.runner.set_waiting(nullptr);
   if (!s.ok()) return s;
   std::string warning;
-  s = ListingOutcome(exec.runner.last(), long_inventory_dir, &warning);
+  s = ListingOutcome(exec.drives, exec.runner.last(), long_inventory_dir, &warning);
   if (!s.ok()) {
     // A partial listing is of no use, and on a full disk it holds the space.
     DiscardListing(exec.drives, Inventory_Listing);

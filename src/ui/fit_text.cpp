@@ -1,6 +1,9 @@
 #include "ui/fit_text.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include "ui/bytes_text.h"
 
@@ -87,6 +90,7 @@ void ShowPath(QLabel* label, const std::string& dos_path) {
   label->setWordWrap(false);
   label->setText(FitPath(shown, metrics, width, lines).join(QChar('\n')));
   label->setToolTip(shown);
+  label->setAccessibleName(shown);
 }
 
 void FitFontToWidth(QWidget* widget, const QString& text, int width) {
@@ -94,6 +98,22 @@ void FitFontToWidth(QWidget* widget, const QString& text, int width) {
   while (font.pointSizeF() > 5 && QFontMetrics(font).horizontalAdvance(text) > width)
     font.setPointSizeF(font.pointSizeF() - 0.25);
   widget->setFont(font);
+}
+
+void FitTextToBox(QTextEdit* box, double points, double min_points) {
+  QTextDocument* document = box->document();
+  // The box's inside, as the viewport will have it once the box is laid out.
+  const int room = box->contentsRect().height();
+  document->setTextWidth(box->contentsRect().width());
+  QFont font = box->font();
+  for (double size = points;; size -= 0.25) {
+    font.setPointSizeF(size);
+    document->setDefaultFont(font);
+    if (document->size().height() <= room || size - 0.25 < min_points) break;
+  }
+  const bool fits = document->size().height() <= room;
+  box->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  box->setToolTip(fits ? QString() : document->toPlainText());
 }
 
 }  // namespace tabulon

@@ -6,6 +6,7 @@
 #include <string>
 
 class QLabel;
+class QTextEdit;
 class QWidget;
 
 namespace tabulon {
@@ -26,12 +27,18 @@ QStringList WrapText(const QString& text, const QFontMetrics& metrics, int width
 QStringList FitPath(const QString& path, const QFontMetrics& metrics, int width, int lines);
 
 // Shows a DOS path in a label as FitPath fits it into the label's contents,
-// with the whole path as the label's tooltip. Control characters in names
+// with the whole path as the label's tooltip and accessible name. Control characters in names
 // show as U+FFFD (see ShownName).
 void ShowPath(QLabel* label, const std::string& dos_path);
 
 // Makes a one-line text fit a widget's width: lowers the widget's font size
 // (in quarter points, down to 5 points) until `text` is no wider.
 void FitFontToWidth(QWidget* widget, const QString& text, int width);
+
+// Shows all of a multi-line box's text where it can: the largest font from
+// `points` down, in quarter points to `min_points`, at which the wrapped
+// text fits the box's height. A text too long even then keeps the smallest
+// font and gets a scroll bar; its whole text is the box's tooltip.
+void FitTextToBox(QTextEdit* box, double points, double min_points);
 
 }  // namespace tabulon

@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 #include "state/shared_state.h"
+#include "ui/accessible_names.h"
 #include "ui/fit_text.h"
 #include "ui/help_texts.h"
 #include "ui/keyboard.h"
@@ -26,10 +27,11 @@ frmFile_IO::frmFile_IO(Windows& windows)
   SetFont(ui_->lblTitle, 12, true);
   ui_->lblTitle->setAlignment(Qt::AlignCenter);
   SetFont(ui_->Label2_1, 3.75, false);
+  PlaceTradeMark(ui_->lblTitle, ui_->Label2_1, "Maker");
   ShowMakerLine(ui_->Label2_0);
   ShowLogo(ui_->picLogo, false);
-  ui_->cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
   UseEnterKey(this, ui_->cmdOK);
+  UseEscapeKey(this, ui_->cmdCancel);
   SetTabOrder({ui_->dirDirectory, ui_->drvDrive, ui_->cmdOK, ui_->cmdCancel});
   ui_->dirDirectory->setFocus();
 
@@ -39,6 +41,12 @@ frmFile_IO::frmFile_IO(Windows& windows)
   ShowPath(ui_->lblDirName, ui_->dirDirectory->path());
 
   UseArrayNames(this);
+  TieLabel(ui_->lblDirectories, ui_->dirDirectory);
+  TieLabel(ui_->lblDrive, ui_->drvDrive);
+  ui_->lblDirName->setAccessibleDescription("the directory to inventory");
+  NameLogo(ui_->picLogo);
+  NameTradeMark(ui_->Label2_1);
+  NameMenus(this);
 
   connect(ui_->dirDirectory, &DirList::changed, this, &frmFile_IO::dirDirectory_Change);
   connect(ui_->dirDirectory, &DirList::openFailed, this, [this](const std::string& message) {
@@ -62,6 +70,18 @@ void frmFile_IO::Load() {
   ShowPath(ui_->lblDirName, ui_->dirDirectory->path());
 }
 
+void frmFile_IO::OpenNearest(const std::string& dos_path) {
+  constexpr size_t kRoot = 3;  // "c:\"
+  std::string path = dos_path;
+  while (path.size() > kRoot && path.back() == '\\') path.pop_back();
+  while (path.size() >= kRoot) {
+    if (ui_->dirDirectory->SetPath(path).ok()) return;
+    if (path.size() == kRoot) return;
+    const size_t cut = path.find_last_of('\\');
+    path = path.substr(0, cut < kRoot ? kRoot : cut);
+  }
+}
+
 void frmFile_IO::dirDirectory_Change() {
   ShowPath(ui_->lblDirName, ui_->dirDirectory->path());
   SharedState().Chosen_Path = ui_->dirDirectory->path();
@@ -81,8 +101,8 @@ void frmFile_IO::cmdOK_Click() {
   }
   st.Chosen_Path = WithTrailingBackslash(st.Chosen_Path);
   st.Inventory_Dir = st.Chosen_Path;
+  windows.ShowNotice();  // before this window goes, so that one is always up
   close();
-  windows.ShowNotice();
   windows.ShowProcess();
 }
 

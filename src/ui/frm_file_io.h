@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <string>
 
 namespace Ui {
 class frmFile_IO;
@@ -20,6 +21,10 @@ class frmFile_IO : public QMainWindow {
   ~frmFile_IO() override;
   // The load handling: the directory list goes to "c:\".
   void Load();
+  // Opens the folder `dos_path` (a trailing backslash is allowed), else the
+  // nearest folder above it that can be opened; stays where it is when none
+  // can. The directory list's change handling runs as for a user's choice.
+  void OpenNearest(const std::string& dos_path);
 
  private:
   void dirDirectory_Change();

@@ -5,6 +5,7 @@
 
 #include "platform/text.h"
 #include "state/shared_state.h"
+#include "ui/accessible_names.h"
 #include "ui/bytes_text.h"
 #include "ui/fit_text.h"
 #include "ui/help_texts.h"
@@ -17,14 +18,17 @@
 namespace tabulon {
 namespace {
 
-// The entries of the File Type list, in order: what the list shows and the
-// pattern of the files it lists. The first is chosen on load.
+// The entries of the File Type list, in order: what the list shows, the
+// pattern of the files it lists, and whether it lists every file the user
+// may execute too (programs on Linux have no .EXE name). The first is chosen
+// on load.
 struct FileTypeEntry {
   const char* shown;
   const char* pattern;
+  bool executables;
 };
-constexpr FileTypeEntry kFileTypes[] = {{"Executable (*.EXE)", "*.EXE"},
-                                        {"All files (*.*)", "*.*"}};
+constexpr FileTypeEntry kFileTypes[] = {{"Executable (*.EXE)", "*.EXE", true},
+                                        {"All files (*.*)", "*.*", false}};
 
 // Runs a function when a label is clicked.
 class ClickFilter : public QObject {
@@ -54,10 +58,11 @@ frmFile_Sel::frmFile_Sel(Windows& windows)
   ui_->lblDirName->setFrameShape(QFrame::Box);
   ui_->Label3->setAlignment(Qt::AlignCenter);
   SetFont(ui_->Label2_1, 3.75, false);
+  PlaceTradeMark(ui_->Label3, ui_->Label2_1, "Maker");
   ShowMakerLine(ui_->Label2_0);
   ShowLogo(ui_->picLogo, true);
-  ui_->cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
   UseEnterKey(this, ui_->cmdOK);
+  UseEscapeKey(this, ui_->cmdCancel);
   SetTabOrder({ui_->txtFileName, ui_->filFiles, ui_->cboFileType, ui_->dirDirectory, ui_->drvDrive,
                ui_->cmdOK, ui_->cmdCancel});
   ui_->txtFileName->setFocus();
@@ -68,6 +73,14 @@ frmFile_Sel::frmFile_Sel(Windows& windows)
   ui_->drvDrive->SetDrives(&app.exec.drives, ui_->dirDirectory->path()[0]);
 
   UseArrayNames(this);
+  TieLabel(ui_->Label1, ui_->txtFileName);
+  NameControl(ui_->filFiles, "Files");
+  TieLabel(ui_->lblFileType, ui_->cboFileType);
+  TieLabel(ui_->lblDirectories, ui_->dirDirectory);
+  TieLabel(ui_->lblDrive, ui_->drvDrive);
+  ui_->lblDirName->setAccessibleDescription("the directory of the files listed");
+  NameLogo(ui_->picLogo);
+  NameTradeMark(ui_->Label2_1);
 
   connect(ui_->cboFileType, &QComboBox::activated, this, &frmFile_Sel::FileType);
   ui_->lblFileType->installEventFilter(new ClickFilter(this, [this] { FileType(); }));
@@ -103,7 +116,7 @@ void frmFile_Sel::Load() {
 void frmFile_Sel::FileType() {
   const int index = ui_->cboFileType->currentIndex();
   if (index >= 0 && index < std::ssize(kFileTypes))
-    ui_->filFiles->SetPattern(kFileTypes[index].pattern);
+    ui_->filFiles->SetPattern(kFileTypes[index].pattern, kFileTypes[index].executables);
 }
 
 void frmFile_Sel::dirDirectory_Change() {

@@ -25,6 +25,7 @@ frmNotice::~frmNotice() = default;
 
 void frmNotice::ShowCount(long entries) {
   ui_->lblCount->setText(entries < 0 ? QString() : CountText(entries));
+  ui_->lblCount->setAccessibleName(entries < 0 ? QString("Please stand by") : CountText(entries));
   ui_->lblCount->repaint();
 }
 

@@ -10,7 +10,9 @@
 #include "report/inventory_run.h"
 #include "report/inventory_view.h"
 #include "state/shared_state.h"
+#include "ui/accessible_names.h"
 #include "ui/bytes_text.h"
+#include "ui/fit_text.h"
 #include "ui/frm_notice.h"
 #include "ui/help_texts.h"
 #include "ui/keyboard.h"
@@ -31,6 +33,10 @@ constexpr const char* kTabStripStyle =
     "QTabBar::tab:last { background: %3; }"
     "QTabBar::tab:selected { border: 2px solid black; border-bottom: none; }"
     "QTabBar::tab:selected:focus { border: 2px dotted black; border-bottom: none; }";
+
+// The status box's font size, and the least it takes to show a long text whole.
+constexpr double kStatusPoints = 9.75;
+constexpr double kStatusLeastPoints = 6.5;
 
 void StyleShape(QFrame* shape, const QColor& colour) {
   shape->setStyleSheet(QString("QFrame { background-color: %1; border: 3px solid rgb(64, 64, 64);"
@@ -56,6 +62,7 @@ frmProcess::frmProcess(Windows& windows)
   StyleControls();
   SetUpKeys();
   UseArrayNames(this);
+  NameControls();
   ConnectHandlers();
 }
 
@@ -96,9 +103,10 @@ void frmProcess::StyleControls() {
     StyleBox(tab.directory_box, tab.colour);
   }
   SetBackground(ui_->Text1_1, kCyan);
-  SetFont(ui_->Text1_1, 9.75, false);
+  SetFont(ui_->Text1_1, kStatusPoints, false);
   ui_->Text1_1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-  ui_->Text1_1->setPlainText("Text1\r\n");
+  ui_->Text1_1->document()->setDocumentMargin(0);
+  SetStatus("Text1\r\n");
   SetFont(ui_->Command2, 12, true);
   SetFont(ui_->Command3, 12, true);
   SetFont(ui_->Command4, 9.75, true);
@@ -111,7 +119,22 @@ void frmProcess::StyleControls() {
   SetFont(ui_->Label2_1, 5.25, false);
   SetFont(ui_->lblTitle, 8.25, true);
   ui_->lblTitle->setText(QString("Tabulon Maker - DIR Version 1.2 ") + kCopyright);
+  PlaceTradeMark(ui_->lblTitle, ui_->Label2_1, "Maker");
   ShowLogo(ui_->Picture1, false);
+}
+
+void frmProcess::NameControls() {
+  const QTabWidget* tabs = ui_->SSTab1;
+  for (int i = 0; i < tabs->count(); ++i) NameControl(tabs->widget(i), tabs->tabText(i));
+  NameControl(ui_->SSTab1, "Viewers");
+  NameControl(ui_->Text1_1, "Status");
+  for (const Tab& tab : Tabs()) NameControl(tab.directory_box, "Selected Directory");
+  NameControl(ui_->Command6, ui_->Command6->text().trimmed());
+  NameControl(ui_->Label9, "Step 1: select the application");
+  NameControl(ui_->Label10, "Step 2: select the format, TEXT or HTML");
+  NameLogo(ui_->Picture1);
+  NameTradeMark(ui_->Label2_1);
+  NameMenus(this);
 }
 
 void frmProcess::SetUpKeys() {
@@ -162,9 +185,14 @@ void frmProcess::SetDirectoryBoxes(const std::string& text) {
   for (const Tab& tab : Tabs()) tab.directory_box->setText(ShownName(text));
 }
 
-void frmProcess::SetStatus(const std::string& text) { ui_->Text1_1->setPlainText(Shown(text)); }
+void frmProcess::SetStatus(const std::string& text) {
+  ui_->Text1_1->setPlainText(Shown(text));
+  FitTextToBox(ui_->Text1_1, kStatusPoints, kStatusLeastPoints);
+}
 
-void frmProcess::HideNotice() { windows_.HideNotice(); }
+// The Please Stand By window stays until this window is on the screen in its
+// place: Windows::ShowProcess hides it then.
+void frmProcess::HideNotice() {}
 
 void frmProcess::Warn(const std::string& text) { warning_ = text; }
 
@@ -183,10 +211,10 @@ void frmProcess::SSTab1_Click() {
 void frmProcess::ViewerClick(const ViewerButton& button) {
   Windows& windows = windows_;
   AppContext& app = windows.app();
+  windows.ShowNotice();  // up before this window hides, so that one is always on the screen
   hide();
-  windows.ShowNotice();
   Status s = button.check(app.exec);
-  show();
+  windows.ShowAgain(this);
   windows.ShowNotice();
   if (!s.ok()) {
     SetStatus(s.message());
@@ -203,7 +231,13 @@ void frmProcess::CustomClick(const char* report) {
   SetStatus("Select a Custom App first.");
   AppContext& app = windows_.app();
   Status s = LaunchCustomApp(app.exec, report);
-  if (!s.ok()) app.boxes.Show(s.message(), "", kStyleExclamation);
+  if (!s.ok()) {
+    app.boxes.Show(s.message(), "", kStyleExclamation);
+  } else if (const Shared_State& st = SharedState(); !st.App_File_Name.empty() &&
+                                                     !st.App_Dir.empty() &&
+                                                     app.exec.runner.last().succeeded()) {
+    SSTab1_Click();  // it started: the tab's own guidance replaces the prompt to select one
+  }
 }
 
 void frmProcess::Command1_Click() {
@@ -221,8 +255,8 @@ void frmProcess::Command6_Click() {
 
 void frmProcess::Command9_Click() {
   Windows& windows = windows_;
+  windows.ShowFileIO();  // up before this window goes, so that one is always on the screen
   close();
-  windows.ShowFileIO();
 }
 
 }  // namespace tabulon

@@ -63,6 +63,7 @@ class frmProcess : public QMainWindow, public InventoryView {
   void SetUpTabs();
   void StyleControls();
   void SetUpKeys();
+  void NameControls();
   void ConnectHandlers();
 
   void SSTab1_Click();

@@ -11,6 +11,15 @@
 namespace tabulon {
 namespace {
 
+// True when `watched` is an open drop-down list, or a control of one: a key
+// there belongs to the list.
+bool InOpenList(QObject* watched) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget && widget->window()->windowType() == Qt::Popup) return true;
+  auto* combo = qobject_cast<QComboBox*>(watched);
+  return combo && combo->view()->isVisible();
+}
+
 // Watches the controls of one window for Return and Enter: presses the
 // focused push button, else the default button, and swallows the key.
 class EnterKey : public QObject {
@@ -25,10 +34,7 @@ class EnterKey : public QObject {
         (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
       return false;
     // In an open drop-down list Enter only picks the entry.
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget && widget->window()->windowType() == Qt::Popup) return false;
-    if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo->view()->isVisible())
-      return false;
+    if (InOpenList(watched)) return false;
     QPushButton* button = qobject_cast<QPushButton*>(watched);
     if (!button) button = default_;
     if (!button || !button->isEnabled()) return false;
@@ -40,13 +46,41 @@ class EnterKey : public QObject {
   QPointer<QPushButton> default_;
 };
 
-}  // namespace
+// Watches the controls of one window for Escape: presses the window's
+// cancel button and swallows the key.
+class EscapeKey : public QObject {
+ public:
+  EscapeKey(QWidget* window, QPushButton* button) : QObject(window), button_(button) {}
 
-void UseEnterKey(QWidget* window, QPushButton* default_button) {
-  auto* filter = new EnterKey(window, default_button);
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+    if (InOpenList(watched) || !button_ || !button_->isEnabled()) return false;
+    button_->click();
+    return true;
+  }
+
+ private:
+  QPointer<QPushButton> button_;
+};
+
+// Installs `filter` on `window` and on every control of it that takes the
+// keyboard.
+void WatchKeys(QWidget* window, QObject* filter) {
   window->installEventFilter(filter);
   for (QWidget* control : window->findChildren<QWidget*>())
     if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(filter);
+}
+
+}  // namespace
+
+void UseEnterKey(QWidget* window, QPushButton* default_button) {
+  WatchKeys(window, new EnterKey(window, default_button));
+}
+
+void UseEscapeKey(QWidget* window, QPushButton* button) {
+  WatchKeys(window, new EscapeKey(window, button));
 }
 
 void SetTabOrder(std::initializer_list<QWidget*> controls) {

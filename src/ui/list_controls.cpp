@@ -112,6 +112,29 @@ void DriveList::showPopup() {
   QComboBox::showPopup();
 }
 
+void DriveList::keyPressEvent(QKeyEvent* event) {
+  const int step = event->modifiers() != Qt::NoModifier ? 0
+                   : event->key() == Qt::Key_Down       ? 1
+                   : event->key() == Qt::Key_Up         ? -1
+                                                        : 0;
+  if (step == 0 || view()->isVisible()) {
+    keys_at_ = -1;
+    QComboBox::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  const int from = keys_at_ >= 0 && currentIndex() == keys_shown_ ? keys_at_ : currentIndex();
+  const int to = std::clamp(from + step, 0, count() - 1);
+  keys_at_ = -1;
+  if (to == from) return;
+  setCurrentIndex(to);
+  Picked(to);
+  if (currentIndex() != to) {  // it could not be opened; the list went back
+    keys_at_ = to;
+    keys_shown_ = currentIndex();
+  }
+}
+
 void DriveList::Picked(int index) {
   char l = itemData(index).toChar().toLatin1();
   if (l == current_) return;
@@ -249,6 +272,14 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
+  const bool up_or_down = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+  if (up_or_down && event->modifiers() == Qt::NoModifier && selectedItems().isEmpty() &&
+      count() > 0) {
+    setCurrentRow(std::max(currentRow(), 0));
+    item(currentRow())->setSelected(true);
+    emit fileClicked();
+    return;
+  }
   const std::string before = SelectedName();
   QListWidget::keyPressEvent(event);
   const std::string after = SelectedName();
@@ -269,8 +300,9 @@ Status FileList::SetDirectory(const std::string& dos_path) {
   return Status::Ok();
 }
 
-void FileList::SetPattern(const std::string& pattern) {
+void FileList::SetPattern(const std::string& pattern, bool executables) {
   pattern_ = pattern;
+  executables_ = executables;
   Refill();
 }
 
@@ -283,8 +315,12 @@ void FileList::Refill() {
   if (!entries.ok()) return;
   SortEntries(&entries.value());
   for (const DirectoryEntry& e : entries.value()) {
-    if (!WildcardMatch(pattern_, e.name) && !WildcardMatch(pattern_, e.short_name)) continue;
-    if (e.type == DT_DIR || IsDirectory(host.value() + "/" + e.name)) continue;
+    if (e.type == DT_DIR) continue;
+    const std::string path = host.value() + "/" + e.name;
+    const bool matches = WildcardMatch(pattern_, e.name) || WildcardMatch(pattern_, e.short_name);
+    if (!matches && !(executables_ && faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0))
+      continue;
+    if (IsDirectory(path)) continue;
     auto* item = new QListWidgetItem(ShownName(e.name), this);
     item->setData(kNameRole, Raw(e.name));
   }

@@ -36,11 +36,20 @@ class DriveList : public QComboBox {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Up and Down in the closed list pick the drive before or after. When the
+  // drive picked cannot be opened and the list goes back to the drive shown
+  // before, the next Up or Down goes on from the drive that failed, so that
+  // the keys reach every drive past a broken one.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Picked(int index);
   const DriveMap* drives_ = nullptr;
   char current_ = 0;
+  // The entry the keys last picked, while the list still shows the entry
+  // `keys_shown_` it went back to; -1 when the keys go on from the current.
+  int keys_at_ = -1;
+  int keys_shown_ = -1;
 };
 
 // The chain of open folders from the drive's root, each one step further
@@ -91,9 +100,12 @@ class DirList : public QListWidget {
 };
 
 // The files (not folders) of one directory whose long or short name matches
-// a pattern, without regard to case. No file is selected after the directory
-// changes. fileClicked() is emitted when the user selects a file, with the
-// mouse or with the keys.
+// a pattern, without regard to case, and, when asked, also every file the
+// user may execute. No file is selected after the directory changes.
+// fileClicked() is emitted when the user selects a file, with the mouse or
+// with the keys; when no file is selected, the first Up or Down selects the
+// file that has the list's cursor (the first file, when the list has just
+// got the keyboard).
 class FileList : public QListWidget {
   Q_OBJECT
  public:
@@ -106,8 +118,10 @@ class FileList : public QListWidget {
   // Shows the files of `dos_path` (none when it cannot be read). Fails, and
   // changes nothing, when the path names no place on a drive.
   Status SetDirectory(const std::string& dos_path);
-  // Shows the files that match the DOS wildcard `pattern` ("*.EXE").
-  void SetPattern(const std::string& pattern);
+  // Shows the files that match the DOS wildcard `pattern` ("*.EXE"), and
+  // when `executables` is set also every other file that the user may
+  // execute (a program on Linux has no .EXE name).
+  void SetPattern(const std::string& pattern, bool executables = false);
   const std::string& pattern() const { return pattern_; }
   // The selected file's name without directory; empty when none is selected.
   std::string SelectedName() const;
@@ -127,6 +141,7 @@ class FileList : public QListWidget {
   const DriveMap* drives_ = nullptr;
   std::string directory_;
   std::string pattern_ = "*.*";
+  bool executables_ = false;
 };
 
 class MessageBoxes;

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <QWidget>
 
 #include "ui/fit_text.h"
@@ -54,6 +55,43 @@ void ShowMakerLine(QLabel* label) {
   f.setItalic(true);
   label->setFont(f);
   FitFontToWidth(label, label->text(), label->width());
+}
+
+void PlaceTradeMark(QLabel* title, QLabel* mark, const QString& word) {
+  const qsizetype at = title->text().indexOf(word);
+  if (at < 0) return;
+  const QRect room = title->contentsRect();
+  QTextLayout layout(title->text(), title->font());
+  QTextOption option(title->alignment() & Qt::AlignHorizontal_Mask);
+  option.setWrapMode(title->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  qreal height = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(room.width());
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  layout.endLayout();
+  const int end = static_cast<int>(at + word.size());
+  const QTextLine line = layout.lineForTextPosition(end);
+  if (!line.isValid()) return;
+  qreal top = 0;  // where the lines start in the label
+  if (title->alignment() & Qt::AlignVCenter) top = (room.height() - height) / 2;
+  if (title->alignment() & Qt::AlignBottom) top = room.height() - height;
+  const QFontMetricsF letters(title->font());
+  const qreal cap_top = top + line.y() + line.ascent() - letters.capHeight();
+  // The mark's foot a sixth of the way down the capitals: well above a
+  // hyphen or a dash, which sit below the middle of the letters.
+  const qreal foot = cap_top + letters.capHeight() / 6;
+  const QFontMetrics small(mark->font());
+  mark->setMargin(0);
+  mark->setIndent(0);
+  mark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  const QPoint in_title(qRound(line.cursorToX(end)) + 1, qRound(foot) - small.ascent());
+  mark->setGeometry(QRect(title->mapTo(mark->parentWidget(), room.topLeft() + in_title),
+                          QSize(small.horizontalAdvance(mark->text()) + 1, small.height())));
+  mark->raise();
 }
 
 void PlaceWindow(QWidget* window, int x, int y) {

@@ -40,6 +40,13 @@ void SetBackground(QWidget* w, const QColor& colour);
 // label's width.
 void ShowMakerLine(QLabel* label);
 
+// Puts the small trade-mark label `mark` ("TM") just after `word` ("Maker")
+// in `title`, a sibling label, where the title's font, width, wrapping and
+// alignment draw that word: raised to the top of the capitals, so that it
+// never runs into the character after the word. Call it once both fonts are
+// set.
+void PlaceTradeMark(QLabel* title, QLabel* mark, const QString& word);
+
 // Gives a window its icon and puts it at its place on the screen. A main
 // window also grows by its menu bar, so that its client area keeps the size
 // the form gives it.

@@ -2,10 +2,16 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <concepts>
 
+#include "state/shared_state.h"
+#include "ui/accessible_names.h"
+#include "ui/focus_ring.h"
 #include "ui/frm_about.h"
 #include "ui/frm_file_io.h"
 #include "ui/frm_file_sel.h"
@@ -17,10 +23,32 @@ namespace tabulon {
 namespace {
 
 // When the program looks whether it has ended: after a close or hide, as
-// soon as the event loop is back (the handling is over); and again this
-// soon while a handler still waits for a child process.
+// soon as the event loop is back (the handling is over). A look that comes
+// while a handler still waits is made again once that wait is over.
 constexpr std::chrono::milliseconds kOnceTheHandlingIsOver(0);
-constexpr std::chrono::milliseconds kRecheckWhileWaiting(50);
+// How long a show waits for the window system to put the window on the
+// screen, and how long it sleeps between two looks.
+constexpr std::chrono::milliseconds kShowDeadline(1000);
+constexpr std::chrono::milliseconds kShowPoll(2);
+// Room kept for a window's frame (title bar and borders) before the window
+// system has framed it, in the screen's logical pixels.
+constexpr int kFrameAllowance = 32;
+
+// Moves a top-level window up or left so that it lies on its screen's free
+// area, frame included (estimated until the window has one).
+void KeepOnScreen(QWidget* window) {
+  QScreen* screen = window->screen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  QRect outer = window->frameGeometry();
+  if (outer == window->geometry())  // not framed yet: the frame will push it down
+    outer.adjust(0, 0, 0, kFrameAllowance);
+  const int dx = std::max(0, outer.right() - free.right());
+  const int dy = std::max(0, outer.bottom() - free.bottom());
+  if (dx == 0 && dy == 0) return;
+  const QPoint to(std::max(free.left(), window->x() - dx), std::max(free.top(), window->y() - dy));
+  window->move(to);
+}
 
 // Calls `f` on each slot of the tuple `windows`, in order.
 template <typename Tuple, typename F>
@@ -55,6 +83,8 @@ Status Load(W& window) {
 }  // namespace
 
 Windows::Windows(AppContext& app) : app_(app) {
+  ShowKeyboardFocus();
+  ReadPlainWindowsAsWindows();
   end_handler_ = [] { QCoreApplication::exit(0); };
 }
 
@@ -96,11 +126,26 @@ Result<W*> Windows::Show(bool activate) {
       return loaded;
     }
   }
+  Present(window, activate);
+  return window;
+}
+
+void Windows::Present(QWidget* window, bool activate) {
+  KeepOnScreen(window);
   window->show();
   window->raise();
   if (activate) window->activateWindow();
-  return window;
+  const auto deadline = std::chrono::steady_clock::now() + kShowDeadline;
+  for (QWindow* handle = window->windowHandle();
+       handle && !handle->isExposed() && std::chrono::steady_clock::now() < deadline;) {
+    PaintWhileWaiting();
+    QThread::msleep(static_cast<unsigned long>(kShowPoll.count()));
+  }
+  PaintWhileWaiting();
+  KeepOnScreen(window);  // now with its real frame
 }
+
+void Windows::ShowAgain(QWidget* window) { Present(window, true); }
 
 frmFile_IO* Windows::ShowFileIO() { return Show<frmFile_IO>().value(); }
 frmFile_Sel* Windows::ShowFileSel() { return Show<frmFile_Sel>().value(); }
@@ -118,15 +163,17 @@ void Windows::HideNotice() {
 
 frmProcess* Windows::ShowProcess() {
   const bool runs_inventory = !process();
+  const std::string chosen = SharedState().Chosen_Path;
   Result<frmProcess*> shown = Show<frmProcess>();
   if (!shown.ok()) {
+    ShowFileIO()->OpenNearest(chosen);
     HideNotice();
-    ShowFileIO();
     app_.boxes.Show("The inventory could not be completed:\r" + shown.message(), "",
                     kStyleExclamation);
     return nullptr;
   }
   frmProcess* window = shown.value();
+  HideNotice();
   if (runs_inventory && !window->warning().empty())
     app_.boxes.Show(window->warning(), "", kStyleExclamation);
   return window;
@@ -169,12 +216,16 @@ void Windows::PaintWhileWaiting() {
   waiting_ = true;
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   waiting_ = false;
+  if (check_after_wait_) {
+    check_after_wait_ = false;
+    ScheduleEndCheck(kOnceTheHandlingIsOver);
+  }
 }
 
 void Windows::CheckProgramEnd() {
   if (ended_ || QApplication::activeModalWidget()) return;
-  if (waiting_) {  // the handling is not over yet: look again later
-    ScheduleEndCheck(kRecheckWhileWaiting);
+  if (waiting_) {  // the handling is not over yet: look again after the wait
+    check_after_wait_ = true;
     return;
   }
   for (QWidget* w : Existing())

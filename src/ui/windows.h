@@ -22,6 +22,10 @@ class frmNotice;
 // (and loaded) on its first show, shown modeless, and discarded when closed.
 // Showing a window that exists brings it to the front and gives it the
 // keyboard (the Please Stand By window excepted, which takes no input).
+// Every show returns once the window is on the screen (or after a second
+// when the window system does not say so), so that a window shown before
+// another is hidden keeps the screen from being empty. A window that would
+// reach past the screen's bottom or right edge is moved up or left onto it.
 // Ends the program when a handling has finished and no window is shown (a
 // hidden window does not count), or at once on End().
 class Windows : public QObject {
@@ -34,14 +38,20 @@ class Windows : public QObject {
 
   frmFile_IO* ShowFileIO();
   // Creates the Task Complete window, which runs the inventory, and shows it.
-  // When the inventory fails, the user is told what failed and why, the
-  // Directory Selection window comes back, and nullptr is returned.
+  // The Please Stand By window stays up while the inventory runs and is
+  // hidden once the Task Complete window is on the screen. When the
+  // inventory fails, the Directory Selection window comes back at the folder
+  // that was chosen (or the nearest one above it that can be opened), the
+  // user is told what failed and why, and nullptr is returned.
   frmProcess* ShowProcess();
   frmFile_Sel* ShowFileSel();
   frmAbout* ShowAbout();
   // Shows the Please Stand By window without an entry count.
   frmNotice* ShowNotice();
   void HideNotice();
+  // Shows a window of the program that is hidden (or brings a shown one to
+  // the front) with the keyboard, and returns once it is on the screen.
+  void ShowAgain(QWidget* window);
 
   // Ends the program at once: every window goes without its handlers.
   void End();
@@ -75,6 +85,9 @@ class Windows : public QObject {
   // the failure is returned. A window without a Load() needs none.
   template <typename W>
   Result<W*> Show(bool activate = true);
+  // Shows `window` in front, with the keyboard when `activate` is set, on the
+  // screen, and waits until the window system has it on the screen.
+  void Present(QWidget* window, bool activate);
   void Track(QWidget* window);
   // The windows that exist now, in the order of windows_.
   std::vector<QWidget*> Existing() const;
@@ -90,6 +103,7 @@ class Windows : public QObject {
   bool ended_ = false;
   bool check_pending_ = false;
   bool waiting_ = false;  // inside PaintWhileWaiting: a handler is still running
+  bool check_after_wait_ = false;  // an end check came during the wait
   std::function<void()> end_handler_;
 };
 

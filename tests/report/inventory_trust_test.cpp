@@ -237,7 +237,7 @@ TEST_F(InventoryTrust, FailedListingsAreFailuresAndUnreadableFoldersAWarning) {
     ASSERT_FALSE(run.view.events.empty());
     EXPECT_EQ(run.view.events.back(),
               "warning: The inventory is complete except for 2 folders that could not be "
-              "read:\rC:\\TREE\\LOCKED\rC:\\TREE\\LOCKED2");
+              "read:\rc:\\tree\\locked\rc:\\tree\\locked2");
   }
 
   // An interpreter that fails or dies: the reason, and the earlier reports stay.

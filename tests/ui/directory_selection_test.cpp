@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/open_watch.h"
+#include "platform/directory.h"
 #include "support/wait_for.h"
 #include "ui/frm_about.h"
 #include "ui/frm_file_io.h"
@@ -171,6 +172,67 @@ TEST_F(DirectorySelection, FailedInventoryTellsWhyAndComesBack) {
   EXPECT_TRUE(windows->fileIO()->isVisible());
   EXPECT_FALSE(windows->notice()->isVisible());
   EXPECT_FALSE(ended);
+}
+
+TEST_F(DirectorySelection, AfterAFailedRunTheListIsBackAtTheChosenFolder) {
+  struct Case {
+    const char* spoil;  // what is taken away after the choice, under drive C
+    const char* back_at;
+  };
+  const Case cases[] = {
+      {"", "c:\\deep\\er\\My Folder"},  // the report cannot be written
+      {"deep/er/My Folder", "c:\\deep\\er"},
+      {"deep/er", "c:\\deep"},
+  };
+  prefix.Dir("Tabulon App/FILE_DAT.txt.partial");  // the report cannot be created
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.back_at);
+    prefix.Dir("deep/er/My Folder");
+    boxes.boxes.clear();
+    frmFile_IO* io = windows->ShowFileIO();
+    ASSERT_TRUE(Find<DirList>(io, "dirDirectory")->SetPath("c:\\deep\\er\\My Folder").ok());
+    if (*c.spoil) QDir(QString::fromStdString(prefix.c(c.spoil))).removeRecursively();
+    Click(io, "cmdOK");
+    Settle();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("The inventory could not be completed:", 0), 0u);
+    ASSERT_NE(windows->fileIO(), nullptr);
+    EXPECT_EQ(Find<DirList>(windows->fileIO(), "dirDirectory")->path(), c.back_at);
+    EXPECT_EQ(Find<QLabel>(windows->fileIO(), "lblDirName")->toolTip().toStdString(), c.back_at);
+    EXPECT_EQ(SharedState().Chosen_Path, c.back_at);
+    windows->fileIO()->close();
+    Settle();
+  }
+}
+
+TEST_F(DirectorySelection, FoldersThatCouldNotBeReadAreNamedByTheirLongPaths) {
+  prefix.File("partial2/readable/a.txt");
+  const std::vector<std::string> locked = {"My Secret Documents 1996", "Ünïcödé privat"};
+  for (const std::string& name : locked) prefix.Dir("partial2/" + name);
+  // The interpreter names them by the short paths of its listing.
+  Result<std::vector<DirectoryEntry>> entries = ReadDirectory(prefix.c("partial2"));
+  ASSERT_TRUE(entries.ok());
+  std::string denied;
+  for (const std::string& name : locked)
+    for (const DirectoryEntry& e : entries.value())
+      if (e.name == name)
+        denied += "printf '%s\\n' 'Access denied - C:\\PARTIAL2\\" + e.short_name + "' >&2; ";
+  const std::string interpreter = prefix.root() + "/denying-interpreter";
+  std::ofstream(interpreter)
+      << "#!/bin/sh\n'" << TABULON_TEST_BIN_DIR << "/tabulon-interpreter' \"$@\" || exit $?\n"
+      << "if grep -q tabulon0.dir \"$TABULON_PREFIX/drive_c/tabulon_.bat\"; then " << denied
+      << "exit 2; fi\n";
+  chmod(interpreter.c_str(), 0755);
+  unlink(prefix.c("command.com").c_str());
+  ASSERT_EQ(symlink(interpreter.c_str(), prefix.c("command.com").c_str()), 0);
+
+  InventoryOf("c:\\partial2");
+  ASSERT_NE(windows->process(), nullptr) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].style, kStyleExclamation);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "The inventory is complete except for 2 folders that could not be read:"
+            "\rc:\\partial2\\My Secret Documents 1996\rc:\\partial2\\Ünïcödé privat");
 }
 
 TEST_F(DirectorySelection, ExitEndsAtOnceAndAboutIsOnlyOnce) {

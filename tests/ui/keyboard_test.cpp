@@ -21,17 +21,6 @@ namespace {
 // The windows driven with the keys, as a keyboard user drives them.
 class Keyboard : public UiTest {
  protected:
-  // Makes `window` the active window, so that its keys and shortcuts work.
-  static void Activate(QWidget* window) {
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-  }
-  // Gives `control` the focus and presses `key` as the window system would
-  // deliver it, through the window's shortcuts to the focused control.
-  static void Press(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    control->setFocus();
-    QTest::keyClick(control->window()->windowHandle(), key, modifiers);
-  }
   // Double-clicks an entry of a list as the window system would deliver it.
   static void DoubleClick(QListWidget* list, QListWidgetItem* item) {
     QPoint at = list->viewport()->mapTo(list->window(), list->visualItemRect(item).center());
@@ -160,7 +149,8 @@ TEST_F(Keyboard, ChoosingWithTheKeysAndWithDoubleClicks) {
   Activate(sel);
   Find<DirList>(sel, "dirDirectory")->SetPath("c:\\apps");
   auto* files = Find<FileList>(sel, "filFiles");
-  Press(files, Qt::Key_Down);
+  Press(files, Qt::Key_Down);  // the first Down selects the first file
+  EXPECT_EQ(Find<QLineEdit>(sel, "txtFileName")->text(), "tool.exe");
   Press(files, Qt::Key_Down);
   EXPECT_EQ(Find<QLineEdit>(sel, "txtFileName")->text(), "zed.exe");
   Press(files, Qt::Key_Enter);
@@ -277,6 +267,73 @@ TEST_F(Keyboard, EnterInAnOpenDriveListOnlyPicksTheDrive) {
     EXPECT_EQ(windows->process(), nullptr);
     window->close();
     Settle();
+  }
+}
+
+TEST_F(Keyboard, EscapeInAnOpenDropDownListClosesOnlyTheList) {
+  struct Case {
+    bool custom_app;
+    const char* list;
+  };
+  const Case cases[] = {{false, "drvDrive"}, {true, "drvDrive"}, {true, "cboFileType"}};
+  windows->ShowAbout();  // keeps the program from ending when a window closes
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.custom_app ? "Custom App Selection " : "Directory Selection ") +
+                 c.list);
+    QWidget* window = c.custom_app ? static_cast<QWidget*>(windows->ShowFileSel())
+                                   : static_cast<QWidget*>(windows->ShowFileIO());
+    Activate(window);
+    QPointer<QWidget> watched(window);
+    auto* list = Find<QComboBox>(window, c.list);
+    Press(list, Qt::Key_Down, Qt::AltModifier);  // opens the list
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->view()->isVisible(); }));
+    QTest::keyClick(list->view()->window()->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->view()->isVisible(); }));
+    Settle();
+    ASSERT_TRUE(watched);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(ended);
+    // With the list closed, Escape cancels the window as before.
+    Activate(window);
+    Press(list, Qt::Key_Escape);
+    EXPECT_TRUE(Closed(watched));
+    Settle();
+  }
+  EXPECT_TRUE(boxes.boxes.empty());
+  // Escape closes the About window, as its OK does.
+  QPointer<QWidget> about(windows->about());
+  ASSERT_TRUE(about);
+  Activate(about);
+  Press(Find(about, "cmdOK"), Qt::Key_Escape);
+  EXPECT_TRUE(Closed(about));
+}
+
+TEST_F(Keyboard, ArrowKeysGetPastADriveThatCannotBeOpened) {
+  // Drives c:, e: (its medium gone), h: and z: (both the test's own folder).
+  ASSERT_EQ(symlink("/nonexistent-medium", (prefix.prefix() + "/dosdevices/e:").c_str()), 0);
+  frmFile_IO* io = windows->ShowFileIO();
+  Activate(io);
+  auto* drives = Find<DriveList>(io, "drvDrive");
+  auto* dirs = Find<DirList>(io, "dirDirectory");
+  struct Step {
+    Qt::Key key;
+    char drive;     // the drive both lists show afterwards
+    size_t errors;  // "Drive error!" boxes so far
+  };
+  const Step steps[] = {
+      {Qt::Key_Down, 'c', 1},  // e: cannot be opened: back to c:
+      {Qt::Key_Down, 'h', 1},  // the next Down goes on past e:
+      {Qt::Key_Down, 'z', 1}, {Qt::Key_Up, 'h', 1}, {Qt::Key_Up, 'h', 2},  // e: again: back to h:
+      {Qt::Key_Up, 'c', 2},                                                // and on past it
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.key == Qt::Key_Down ? "Down to " : "Up to ") + step.drive);
+    Press(drives, step.key);
+    EXPECT_EQ(drives->drive(), step.drive);
+    EXPECT_EQ(drives->currentIndex(), drives->findData(QVariant(QChar(step.drive))));
+    EXPECT_EQ(dirs->path()[0], step.drive);
+    ASSERT_EQ(boxes.boxes.size(), step.errors);
+    EXPECT_EQ(boxes.boxes.back().text, "Drive error!");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTabWidget>
 #include <fstream>
 #include <thread>
 
@@ -159,8 +160,9 @@ TEST_F(Launch, CustomAppBeforeAndAfterAChoice) {
   EXPECT_EQ(runner.commands.size(), before);
 
   ChooseApp(p, "c:\\My Tools\\Report Viewer", "show.exe");
-  Click(p, "Command8");
-  EXPECT_EQ(p->StatusText(), "Select a Custom App first.");
+  Find<QTabWidget>(p, "SSTab1")->setCurrentIndex(2);
+  Click(p, "Command8");  // it starts: the tab's guidance comes back
+  EXPECT_EQ(p->StatusText(), "Activate a Custom App...");
   EXPECT_EQ(runner.commands.back(),
             "c:\\command.com /c c:\\mytool~1\\report~1\\show.exe c:\\tabulo~1\\FILE_DAT.html");
   std::vector<std::string> calls = AppCalls(1);

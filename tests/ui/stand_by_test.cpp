@@ -2,12 +2,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusFrame>
 #include <QLabel>
 #include <algorithm>
 
+#include "ui/frm_file_io.h"
 #include "ui/frm_notice.h"
 #include "ui/frm_process.h"
+#include "ui/list_controls.h"
 #include "ui/window_fixture.h"
 
 namespace tabulon::testing {
@@ -99,6 +103,91 @@ TEST_F(StandBy, TheCountMovesWhileTheListingGrowsAndEndsAtItsEntries) {
   // The next run starts without the old count.
   EXPECT_EQ(windows->ShowNotice()->findChild<QLabel*>("lblCount")->text(), "");
   RemoveTree(prefix.c("big"), kFolders, kFiles);
+}
+
+// Records, at every show and hide of a window and at every message box,
+// which windows of the program are on the screen at that moment.
+class ScreenWatch : public QObject {
+ public:
+  struct Moment {
+    std::string event;
+    std::vector<std::string> shown;
+  };
+  std::vector<Moment> moments;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && IsWindow(w))
+      Record((event->type() == QEvent::Show ? "show " : "hide ") + Name(w),
+             event->type() == QEvent::Hide ? w : nullptr, false);
+    return false;
+  }
+  // `going` is the window being hidden; `box` a message box being shown.
+  void Record(const std::string& event, QWidget* going, bool box) {
+    Moment m{event, {}};
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != going && IsWindow(w) && w->isVisible()) m.shown.push_back(Name(w));
+    if (box) m.shown.push_back("message box");
+    moments.push_back(m);
+  }
+  std::string Dump() const {
+    std::string out;
+    for (const Moment& m : moments) {
+      out += m.event + ":";
+      for (const std::string& s : m.shown) out += " " + s;
+      out += "\n";
+    }
+    return out;
+  }
+
+ private:
+  static bool IsWindow(QWidget* w) {
+    return w && w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
+           !qobject_cast<QFocusFrame*>(w);
+  }
+  static std::string Name(QWidget* w) { return w->objectName().toStdString(); }
+};
+
+TEST_F(StandBy, AWindowIsOnTheScreenAtEveryMomentOfARunAViewerNewAndAFailure) {
+  prefix.File("data/a.txt");
+  frmFile_IO* io = windows->ShowFileIO();
+  ScreenWatch watch;
+  qApp->installEventFilter(&watch);
+  boxes.on_show = [&](const RecordingBoxes::Box& box) {
+    watch.Record("box " + box.text, nullptr, true);
+  };
+
+  ASSERT_TRUE(Find<DirList>(io, "dirDirectory")->SetPath("c:\\data").ok());
+  Click(io, "cmdOK");  // the inventory
+  frmProcess* process = windows->process();
+  ASSERT_NE(process, nullptr);
+  Click(process, "Command2");  // Excel is found and started
+  prefix.RemoveViewers();
+  Click(process, "Command3");  // Netscape is looked for in vain
+  EXPECT_EQ(process->StatusText(), "Netscape not found on C: Drive.");
+  Click(process, "Command9");  // New
+  Settle();
+  prefix.Dir("Tabulon App/FILE_DAT.txt.partial");  // the next run fails
+  io = windows->fileIO();
+  ASSERT_NE(io, nullptr);
+  ASSERT_TRUE(Find<DirList>(io, "dirDirectory")->SetPath("c:\\data").ok());
+  Click(io, "cmdOK");
+  Settle();
+  qApp->removeEventFilter(&watch);
+  boxes.on_show = nullptr;
+
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_NE(windows->fileIO(), nullptr);
+  for (const ScreenWatch::Moment& m : watch.moments)
+    EXPECT_FALSE(m.shown.empty()) << "nothing on the screen at \"" << m.event << "\":\n"
+                                  << watch.Dump();
+  // Please Stand By came up for the inventory, both viewer searches and the
+  // failed run, and is down at the end.
+  EXPECT_EQ(std::count_if(watch.moments.begin(), watch.moments.end(),
+                          [](const ScreenWatch::Moment& m) { return m.event == "show frmNotice"; }),
+            4)
+      << watch.Dump();
+  EXPECT_FALSE(windows->notice()->isVisible());
 }
 
 TEST_F(StandBy, CountTexts) {

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -47,6 +48,38 @@ TEST_F(TaskComplete, TabsSetTheStatusAndSelectApplicationAppends) {
   p->findChild<QAction*>("mnuHelp")->trigger();
   EXPECT_EQ(p->StatusText(), "Activate a Custom App...");
   EXPECT_EQ(tabs->currentIndex(), 2);
+}
+
+TEST_F(TaskComplete, TheStatusBoxShowsItsWholeTextWhereItCan) {
+  prefix.Dir("data");
+  InventoryOf("c:\\data");
+  frmProcess* p = windows->process();
+  ASSERT_NE(p, nullptr);
+  auto* box = Find<QTextEdit>(p, "Text1(1)");
+  struct Case {
+    const char* text;
+    bool whole;  // it all shows, without a scroll bar
+  };
+  const Case cases[] = {
+      {"Activate a Spreadsheet...", true},
+      {"Activate a Custom App...Please select either TEXT or HTML.", true},
+      {"Select a Custom App first.Please select either TEXT or HTML.", true},
+      {"Select a Custom App first.Please select either TEXT or HTML.Please select either TEXT or "
+       "HTML.Please select either TEXT or HTML.",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    p->SetStatus(c.text);
+    Settle();
+    const bool fits = box->document()->size().height() <= box->viewport()->height();
+    EXPECT_EQ(fits, c.whole) << box->document()->size().height() << " in "
+                             << box->viewport()->height();
+    EXPECT_EQ(box->verticalScrollBar()->isVisible(), !c.whole);
+    EXPECT_EQ(box->toolTip().isEmpty(), c.whole);
+    EXPECT_EQ(p->StatusText(), c.text);
+  }
+  EXPECT_GE(box->font().pointSizeF(), 9.75);  // a short text keeps the box's own font
 }
 
 TEST_F(TaskComplete, NewKeepsTheCustomAppNameInTheDirectoryBoxes) {
@@ -150,8 +183,11 @@ TEST_F(TaskComplete, CustomAppSelectionNames) {
   auto* name = Find<QLineEdit>(sel, "txtFileName");
   EXPECT_EQ(type->currentText(), "Executable (*.EXE)");
   EXPECT_EQ(files->directory(), "c:\\");
-  ASSERT_EQ(files->count(), 1);  // only tool2.EXE (command.com is not *.EXE)
-  EXPECT_EQ(files->item(0)->text(), "tool2.EXE");
+  // tool2.EXE, and command.com, a program the user may run though it is not
+  // *.EXE.
+  ASSERT_EQ(files->count(), 2);
+  EXPECT_EQ(files->item(0)->text(), "command.com");
+  EXPECT_EQ(files->item(1)->text(), "tool2.EXE");
 
   // Empty name box: asked to select a file.
   Click(sel, "cmdOK");

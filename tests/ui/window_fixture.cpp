@@ -3,9 +3,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <climits>
 
+#include "ui/frm_about.h"
 #include "ui/frm_file_io.h"
+#include "ui/frm_file_sel.h"
+#include "ui/frm_process.h"
 #include "ui/list_controls.h"
 
 namespace tabulon::testing {
@@ -38,6 +42,16 @@ void UiTest::Click(QWidget* window, const char* button) {
   if (b) b->click();
 }
 
+void UiTest::Activate(QWidget* window) {
+  window->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+void UiTest::Press(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  control->setFocus();
+  QTest::keyClick(control->window()->windowHandle(), key, modifiers);
+}
+
 bool UiTest::OpenEntry(QWidget* window, const std::string& name) {
   auto* list = Find<DirList>(window, "dirDirectory");
   if (!list) return false;
@@ -51,6 +65,14 @@ bool UiTest::OpenEntry(QWidget* window, const std::string& name) {
     }
   }
   return false;
+}
+
+UiTest::EveryWindow UiTest::OpenEveryWindow() {
+  prefix.Dir("data");
+  InventoryOf("c:\\data");
+  frmProcess* process = windows->process();
+  if (process) Click(process, "Command6");
+  return {windows->ShowFileIO(), process, windows->fileSel(), windows->ShowAbout()};
 }
 
 void UiTest::InventoryOf(const std::string& dos_dir) {

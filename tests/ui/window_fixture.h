@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "ui/app_context.h"
 #include "ui/message_boxes.h"
 #include "ui/windows.h"
+
+namespace tabulon {
+class frmProcess;
+}
 
 namespace tabulon::testing {
 
@@ -25,10 +30,13 @@ class RecordingBoxes : public MessageBoxes {
     int style;
   };
   std::vector<Box> boxes;
+  // Called with each box as it would show, when set.
+  std::function<void(const Box&)> on_show;
 
  protected:
   void Present(const std::string& text, const std::string& caption, int style) override {
     boxes.push_back({text, caption, style});
+    if (on_show) on_show(boxes.back());
   }
 };
 
@@ -50,10 +58,25 @@ class UiTest : public CoreTest {
     return w;
   }
   static void Click(QWidget* window, const char* button);
+  // Makes `window` the active window, so that its keys and shortcuts work.
+  static void Activate(QWidget* window);
+  // Gives `control` the focus and presses `key` as the window system would
+  // deliver it, through the window's shortcuts to the focused control.
+  static void Press(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
   // Opens (double-clicks) the directory list entry whose name ends in `name`.
   static bool OpenEntry(QWidget* window, const std::string& name);
   // Directory Selection with `dos_dir` opened, then OK.
   void InventoryOf(const std::string& dos_dir);
+  // The windows open at once after an inventory of c:\data: Task Complete,
+  // Custom App Selection (by its button), a new Directory Selection and
+  // About; nullptr where one did not open.
+  struct EveryWindow {
+    QWidget* io;
+    frmProcess* process;
+    QWidget* sel;
+    QWidget* about;
+  };
+  EveryWindow OpenEveryWindow();
 
   RecordingBoxes boxes;
   AppContext app;
