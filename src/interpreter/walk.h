@@ -1,0 +1,167 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "interpreter/directory_lister.h"
+#include "interpreter/workers.h"
+#include "platform/text_file.h"
+
+namespace tabulon {
+
+// What a walk did, for a caller that wants to know how it ran.
+struct WalkReport {
+  uint64_t handed_out = 0;      // directories read by a worker thread
+  unsigned most_in_flight = 0;  // most directories being read at once
+  uint64_t spilled = 0;         // blocks that went through a scratch file
+  uint64_t pieces_shared = 0;   // pieces of stat calls another worker took
+  unsigned workers = 0;         // worker threads started
+};
+
+// How one walk runs.
+struct WalkSettings {
+  std::string pattern;  // the name pattern ("*.*")
+  std::string volume;   // the first line, naming the volume
+  bool recursive = false;
+  // Directory descriptors held at once, the start's and those being read
+  // included (at least 2); reading a directory may take one more for a
+  // moment.
+  size_t max_open = 32;
+  // Directories (and pieces of stat calls) being read at once, on as many
+  // worker threads; 1 for the owner's thread alone, 0 to choose by the
+  // file system.
+  unsigned in_flight = 0;
+  // Hand work out at every step: stat calls shared from two entries, every
+  // block through a scratch file, no directory read ahead that is not due.
+  bool every_step = false;
+  std::function<void(const std::string& header)> after_directory;
+  WalkReport* report = nullptr;
+};
+
+// The walk of one `dir` command over the tree of an open start directory:
+// one thread, the owner, writes the listing and its failures in their fixed
+// order (depth first, each directory's own entries before its
+// subdirectories); workers read directories, each into a block, ahead of
+// the owner.
+//
+// Who owns what, and how it changes hands:
+//   the output, the error stream, the totals  -> the owner alone.
+//   every Node (a directory met and not yet written out with its whole
+//   tree), its descriptor and its place in the order -> the owner alone. A
+//   worker uses a node's descriptor only to open from it, while the node's
+//   `users` count keeps the owner from closing it.
+//   a Read job (what to open, and the block built from it) -> the owner
+//   until it hands the job over (Workers::Hand); then the worker that takes
+//   it, until it is put on the finished list; then the owner again
+//   (Workers::TakeFinished). Hand-over is under the workers' lock, so
+//   what one side wrote the other sees.
+//   a piece of a directory's stat calls -> the worker that takes it, for
+//   the entries of that piece alone.
+//   each Lister -> one worker.
+//
+// The order: the owner writes the blocks in pre-order. The next directory
+// to write is always read first (handed out before any other, whatever the
+// bounds), so the walk always moves on; others are read ahead in the order
+// they will be written, while fewer than a set number of blocks (and bytes)
+// wait to be written. A directory that holds the output is read only when
+// it is next, so that the output's own row shows what was written before
+// it, as on one thread. The owner stops at the first failure to write.
+//
+// Descriptors: the start stays open; a directory's descriptor is kept while
+// its subdirectories are still to be opened from it and the bound allows,
+// else closed, and such a directory is opened again, name by name, from its
+// nearest open ancestor, and must then be the very directory it was. The
+// walk holds no recursion: the tree is a chain of nodes and a stack.
+class Walk {
+ public:
+  Walk(const WalkSettings& settings, FileWriter& out, ErrorLog& log, std::ostream& err);
+  ~Walk();
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+
+  // Lists the start directory `fd` (taken over) with status `self` and
+  // header path `header`, and with `recursive` its tree, then the closing
+  // lines ("File not found", or the totals).
+  void Run(int fd, const struct stat& self, const std::string& header, bool at_root);
+
+ private:
+  struct Node;
+  struct Read;
+
+  // Owner.
+  bool Step();
+  Node* NextDue();
+  Node* AddChild(Node& parent);
+  Node* FindReady();
+  bool HandOut(Node& node, bool due);
+  bool MakeRoom();
+  void Keep(Node& node, int fd);
+  void Release(Node& node);
+  void ReleaseIfDone(Node& node);
+  void Finished(Read* read);
+  void Write(Node& node);
+  void CopyOut(const BlockText& text);
+  void Finish();
+  std::string HeaderOf(const Node& node) const;
+  void Pop();
+
+  // Worker.
+  void ReadDirectory(Read& read, unsigned worker);
+  int OpenDirectory(Read& read, ErrorLog& log);
+  int MakeScratch() const;
+
+  WalkSettings settings_;
+  FileWriter& out_;
+  ErrorLog& log_;
+  std::ostream& err_;
+  bool at_root_ = false;
+  std::string start_header_;
+  bool out_dir_known_ = false;
+  dev_t out_dir_dev_ = 0;
+  ino_t out_dir_ino_ = 0;
+  BlockText::ScratchMaker scratch_maker_;
+  ShareLooks share_;
+  size_t spill_at_;
+
+  // Owner only.
+  size_t bound_;
+  unsigned in_flight_limit_ = 1;
+  std::unique_ptr<Node> top_;  // above the start: its one child is the start
+  std::vector<Node*> path_;    // written directories whose trees are still being written
+  std::vector<Node*> held_;    // nodes that hold a descriptor
+  size_t in_flight_ = 0;
+  size_t waiting_ = 0;  // blocks read and not yet written
+  uint64_t waiting_bytes_ = 0;
+  bool stopped_ = false;
+  bool volume_due_ = true;
+  bool matched_any_ = false;
+  uint64_t files_ = 0, bytes_ = 0;
+  WalkReport report_;
+  std::string copy_buffer_;
+
+  // One per worker; each touched by its worker alone.
+  std::vector<std::unique_ptr<Lister>> listers_;
+  Workers workers_;
+};
+
+// The most directory descriptors a walk may hold, at most `wanted` (at
+// least 2), under the process's descriptor limit, leaving room for the
+// standard streams, the listing, scratch files and whatever else the
+// process holds.
+size_t DescriptorBound(size_t wanted);
+
+// Directories read at once when not chosen: many on a file system across a
+// network (or in user space), where each request waits a round trip; one per
+// core, at most four, on a local one. `fd` is the start directory.
+unsigned DefaultInFlight(int fd);
+
+}  // namespace tabulon
