@@ -5,26 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 namespace tabulon {
 
 BlockText::~BlockText() {
   if (scratch_ >= 0) close(scratch_);
-}
-
-BlockText::BlockText(BlockText&& other) noexcept { *this = std::move(other); }
-
-BlockText& BlockText::operator=(BlockText&& other) noexcept {
-  if (this == &other) return *this;
-  if (scratch_ >= 0) close(scratch_);
-  spill_at_ = other.spill_at_;
-  make_scratch_ = other.make_scratch_;
-  memory_ = std::move(other.memory_);
-  scratch_ = std::exchange(other.scratch_, -1);
-  size_ = std::exchange(other.size_, 0);
-  status_ = std::move(other.status_);
-  return *this;
 }
 
 void BlockText::WriteLine(std::string_view line) {

@@ -19,12 +19,10 @@ class BlockText {
   // Opens a new scratch file, owned by the caller; -1 when none can be made.
   using ScratchMaker = std::function<int()>;
 
-  BlockText() = default;
+  // `make_scratch` (not owned) opens the scratch file when needed.
   BlockText(size_t spill_at, const ScratchMaker* make_scratch)
       : spill_at_(spill_at), make_scratch_(make_scratch) {}
   ~BlockText();
-  BlockText(BlockText&& other) noexcept;
-  BlockText& operator=(BlockText&& other) noexcept;
   BlockText(const BlockText&) = delete;
   BlockText& operator=(const BlockText&) = delete;
 
@@ -61,6 +59,9 @@ class BlockText {
 // walk's owner in its place: the rows and the lines around them, the
 // failures met on the way, and the subdirectories to walk next.
 struct DirectoryBlock {
+  DirectoryBlock(size_t spill_at, const BlockText::ScratchMaker* make_scratch)
+      : text(spill_at, make_scratch) {}
+
   BlockText text;
   std::string failures;  // one line each, LF ended
   int status = 0;        // the exit status the failures add up to

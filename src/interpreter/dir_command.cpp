@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -125,20 +123,8 @@ int RunDir(const DriveMap& drives, std::string_view pattern, const DirOptions& o
   Start start;
   if (!OpenStart(drives, letter, dir_dos, log, &start)) return log.status();
   const bool at_root = start.header.size() == 3;
-  WalkSettings settings;
-  settings.pattern = name_pattern;
-  settings.volume = std::string(" Volume in drive ") + letter + " has no label";
-  settings.recursive = options.recursive;
-  settings.max_open = options.max_open_dirs;
-  settings.in_flight = options.in_flight;
-  // For measuring: the number of directories read at once, when the caller
-  // leaves it open.
-  if (const char* chosen = getenv("TABULON_IN_FLIGHT"); chosen && settings.in_flight == 0)
-    settings.in_flight = static_cast<unsigned>(std::clamp(atoi(chosen), 0, 256));
-  settings.every_step = options.hand_out_every_step;
-  settings.after_directory = options.after_directory;
-  settings.report = options.report;
-  Walk walk(settings, out, log, err);
+  Walk walk(options, name_pattern, std::string(" Volume in drive ") + letter + " has no label", out,
+            log, err);
   walk.Run(start.fd, start.st, start.header, at_root);
   return log.status();
 }

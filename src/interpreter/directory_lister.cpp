@@ -20,37 +20,6 @@ namespace {
 // Lister::Read): below this count no number runs to seven digits.
 constexpr size_t kWholeDirectoryEntries = 999999;
 
-// Reads the names of the open directory `fd` as ReadNamesFd does, and after
-// each batch looks at the batch's last entry, as `ls -l` would: that tells
-// the client of a file system across a network (NFS, FUSE) that attributes
-// are wanted, so that it fetches them with the next batch instead of one
-// request per entry when the entries are looked at.
-Status ReadNamesAskingAttributes(int fd, const std::string& header, NameTable* names,
-                                 std::vector<unsigned char>* types) {
-  names->Clear();
-  types->clear();
-  if (lseek(fd, 0, SEEK_SET) != 0) return Status::Errno(header);
-  alignas(struct dirent64) char buffer[32768];
-  for (;;) {
-    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Status::Errno(header);
-    if (got == 0) return Status::Ok();
-    const char* last = nullptr;
-    for (ssize_t at = 0; at < got;) {
-      const struct dirent64* d = reinterpret_cast<const struct dirent64*>(buffer + at);
-      at += d->d_reclen;
-      const char* n = d->d_name;
-      if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
-      if (!names->Add(n)) return Status::Fail(header + ": too many names in one directory");
-      types->push_back(d->d_type);
-      last = n;
-    }
-    struct stat st;
-    if (last) fstatat(fd, last, &st, AT_SYMLINK_NOFOLLOW);
-  }
-}
-
 }  // namespace
 
 std::string EntryPath(const std::string& dir, std::string_view name) {
@@ -103,11 +72,8 @@ std::string SummaryLine(uint64_t files, uint64_t bytes) {
   return line;
 }
 
-Lister::Lister(std::string_view pattern, bool recursive, bool across_network)
-    : pattern_(pattern),
-      match_all_(pattern == "*.*" || pattern == "*"),
-      recursive_(recursive),
-      across_network_(across_network) {
+Lister::Lister(std::string_view pattern, bool recursive)
+    : pattern_(pattern), match_all_(pattern == "*.*" || pattern == "*"), recursive_(recursive) {
   // A pattern that starts with a character standing for itself (no "*",
   // "?" or "~", no blank or dot that short names leave out) matches only
   // names, long or short, whose short names start with that character as
@@ -120,8 +86,6 @@ Lister::Lister(std::string_view pattern, bool recursive, bool across_network)
 }
 
 Status Lister::Read(int fd, const std::string& header) {
-  if (initial_ == 0 && across_network_)
-    return ReadNamesAskingAttributes(fd, header, &names_, &types_);
   if (initial_ == 0) return ReadNamesFd(fd, header, &names_, &types_);
   names_.Clear();
   types_.clear();

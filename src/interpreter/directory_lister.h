@@ -76,9 +76,7 @@ using ShareLooks = std::function<void(size_t count, const std::function<void(siz
 // serves one thread; its memory is reused from one directory to the next.
 class Lister {
  public:
-  // `across_network`: the tree lies on a file system across a network,
-  // whose client should fetch attributes with the names.
-  Lister(std::string_view pattern, bool recursive, bool across_network = false);
+  Lister(std::string_view pattern, bool recursive);
 
   // Reads the open directory `fd` (kept open, owned by the caller); a
   // failure when it cannot be read. For a pattern that starts with a
@@ -125,7 +123,6 @@ class Lister {
   std::string pattern_;
   bool match_all_;
   bool recursive_;
-  bool across_network_;
   // The first character of the short names of the entries a pattern can
   // list, when only those entries need to be read; 0 when all do.
   char initial_ = 0;

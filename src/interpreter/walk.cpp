@@ -7,6 +7,8 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <thread>
@@ -34,24 +36,17 @@ constexpr unsigned kNetworkInFlight = 48;
 constexpr size_t kShareLocal = 1024;
 constexpr size_t kShareNetwork = 2;
 
+// Whether open `fd` lies on a file system across a network (or in user
+// space, as most such clients are).
 bool IsNetworkFileSystem(int fd) {
+  constexpr unsigned long kTypes[] = {
+      NFS_SUPER_MAGIC,       SMB_SUPER_MAGIC, 0xFF534D42 /* cifs */, 0xFE534D42 /* smb2 */,
+      0x65735546 /* fuse */, V9FS_MAGIC,      CEPH_SUPER_MAGIC,      AFS_SUPER_MAGIC,
+      CODA_SUPER_MAGIC,      NCP_SUPER_MAGIC};
   struct statfs fs;
-  if (fstatfs(fd, &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case 0xFF534D42:  // cifs
-    case 0xFE534D42:  // smb2
-    case 0x65735546:  // fuse
-    case V9FS_MAGIC:
-    case CEPH_SUPER_MAGIC:
-    case AFS_SUPER_MAGIC:
-    case CODA_SUPER_MAGIC:
-    case NCP_SUPER_MAGIC:
-      return true;
-    default:
-      return false;
-  }
+  return fstatfs(fd, &fs) == 0 &&
+         std::find(std::begin(kTypes), std::end(kTypes), static_cast<unsigned long>(fs.f_type)) !=
+             std::end(kTypes);
 }
 
 // What a block waiting to be written counts against the bound: its bytes
@@ -112,6 +107,8 @@ struct Walk::Read : Workers::Job {
   DirectoryBlock block;
   SubdirList subdirs;
 
+  Read(size_t spill_at, const BlockText::ScratchMaker* make_scratch)
+      : block(spill_at, make_scratch) {}
   ~Read() override {
     if (fd >= 0) close(fd);
   }
@@ -136,14 +133,17 @@ unsigned DefaultInFlight(int fd) {
   return std::clamp(cores, 1u, 4u);
 }
 
-Walk::Walk(const WalkSettings& settings, FileWriter& out, ErrorLog& log, std::ostream& err)
-    : settings_(settings),
+Walk::Walk(const DirOptions& options, std::string pattern, std::string volume, FileWriter& out,
+           ErrorLog& log, std::ostream& err)
+    : options_(options),
+      pattern_(std::move(pattern)),
+      volume_(std::move(volume)),
       out_(out),
       log_(log),
       err_(err),
-      spill_at_(settings.every_step ? 0 : kSpillAt),
-      bound_(DescriptorBound(settings.max_open)),
-      workers_(settings.every_step ? 2 : kShareLocal) {
+      spill_at_(options.hand_out_every_step ? 0 : kSpillAt),
+      bound_(DescriptorBound(options.max_open_dirs)),
+      workers_(options.hand_out_every_step ? 2 : kShareLocal) {
   scratch_maker_ = [this] { return MakeScratch(); };
   share_ = [this](size_t count, const std::function<void(size_t)>& look) {
     workers_.ForEach(count, look);
@@ -169,20 +169,22 @@ int Walk::MakeScratch() const {
 void Walk::Run(int fd, const struct stat& self, const std::string& header, bool at_root) {
   at_root_ = at_root;
   start_header_ = header;
-  unsigned in_flight = settings_.in_flight != 0 ? settings_.in_flight : DefaultInFlight(fd);
+  unsigned in_flight = options_.in_flight != 0 ? options_.in_flight : DefaultInFlight(fd);
+  // For measuring: the number chosen in the environment.
+  if (const char* chosen = getenv("TABULON_IN_FLIGHT"); chosen && options_.in_flight == 0)
+    in_flight = static_cast<unsigned>(std::clamp(atoi(chosen), 1, 256));
   // A caller that watches the walk sees each directory read only once the
   // one before is written.
-  if (settings_.after_directory) in_flight = 1;
+  if (options_.after_directory) in_flight = 1;
   in_flight_limit_ =
       static_cast<unsigned>(std::min<size_t>(in_flight, std::max<size_t>(1, bound_ - 1)));
   const bool across_network = IsNetworkFileSystem(fd);
   if (in_flight_limit_ > 1) {
-    if (!settings_.every_step && across_network) workers_.SetMinShare(kShareNetwork);
+    if (!options_.hand_out_every_step && across_network) workers_.SetMinShare(kShareNetwork);
     workers_.Grow(in_flight_limit_);
   }
   listers_.resize(std::max(1u, in_flight_limit_));
-  for (auto& lister : listers_)
-    lister = std::make_unique<Lister>(settings_.pattern, settings_.recursive, across_network);
+  for (auto& lister : listers_) lister = std::make_unique<Lister>(pattern_, options_.recursive);
 
   top_ = std::make_unique<Node>();
   top_->state = Node::kWritten;
@@ -206,7 +208,7 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   Finish();
   report_.workers = workers_.threads();
   report_.pieces_shared = workers_.pieces_shared();
-  if (settings_.report) *settings_.report = report_;
+  if (options_.report) *options_.report = report_;
 }
 
 // One turn of the owner: writes what is due, hands out what may be read,
@@ -223,7 +225,7 @@ bool Walk::Step() {
     if (due->state == Node::kNew) HandOut(*due, true);
     break;
   }
-  const size_t most_waiting = settings_.every_step ? 1 : kMostWaiting;
+  const size_t most_waiting = options_.hand_out_every_step ? 1 : kMostWaiting;
   while (in_flight_ < in_flight_limit_ && waiting_ < most_waiting &&
          waiting_bytes_ < kMostWaitingBytes) {
     Node* next = FindReady();
@@ -306,32 +308,22 @@ Walk::Node* Walk::FindReady() {
 // for it now.
 bool Walk::HandOut(Node& node, bool due) {
   if (!MakeRoom()) return false;
-  auto read = std::make_unique<Read>();
+  auto read = std::make_unique<Read>(spill_at_, &scratch_maker_);
   read->walk = this;
   read->node = &node;
   read->due = due;
-  // The header paths of the node and its ancestors, from the start down.
-  std::vector<Node*> line;
-  for (Node* n = &node; n->depth > 0; n = n->parent) line.push_back(n);
-  std::reverse(line.begin(), line.end());
-  read->header = start_header_;
-  std::vector<size_t> header_len(line.size());
-  header_len[0] = read->header.size();
-  for (size_t i = 1; i < line.size(); ++i) {
-    if (read->header.back() != '\\') read->header.push_back('\\');
-    read->header.append(line[i]->short_name.view());
-    header_len[i] = read->header.size();
-  }
-  if (&node == line[0]) {
-    read->anchor_node = &node;
-  } else {
-    size_t a = line.size() - 2;
-    while (line[a]->fd < 0) --a;  // the start always holds its descriptor
-    read->anchor_node = line[a];
-    for (size_t i = a + 1; i + 1 < line.size(); ++i)
-      read->steps.push_back({line[i]->name, line[i]->dev, line[i]->ino, header_len[i]});
+  std::vector<size_t> header_len;
+  read->header = HeaderOf(node, &header_len);
+  Node* anchor = &node;
+  if (node.depth > 1) {
+    // From the nearest open ancestor (the start always holds its own).
+    for (anchor = node.parent; anchor->fd < 0; anchor = anchor->parent)
+      read->steps.push_back(
+          {anchor->name, anchor->dev, anchor->ino, header_len[anchor->depth - 1]});
+    std::reverse(read->steps.begin(), read->steps.end());
     read->name = node.name;
   }
+  read->anchor_node = anchor;
   read->anchor = read->anchor_node->fd;
   ++read->anchor_node->users;
   read->at_root = at_root_ && node.depth == 1;
@@ -424,7 +416,7 @@ void Walk::Write(Node& node) {
   --waiting_;
   waiting_bytes_ -= WaitingBytes(block.text);
   if (block.matched && volume_due_) {
-    out_.WriteLine(settings_.volume);
+    out_.WriteLine(volume_);
     out_.WriteLine(" Volume Serial Number is 1A2B-3C4D");
     volume_due_ = false;
   }
@@ -444,7 +436,7 @@ void Walk::Write(Node& node) {
   const bool listed = read.outcome == Read::kListed;
   const std::string header = std::move(read.header);
   node.read.reset();
-  if (listed && settings_.after_directory) settings_.after_directory(header);
+  if (listed && options_.after_directory) options_.after_directory(header);
   node.state = Node::kWritten;
   path_.push_back(&node);
   if (!out_.status().ok()) stopped_ = true;
@@ -475,20 +467,24 @@ void Walk::Finish() {
     log_.Say("File not found");
     return;
   }
-  if (settings_.recursive) {
+  if (options_.recursive) {
     out_.WriteLine("");
     out_.WriteLine("     Total Files Listed:");
     out_.WriteLine(SummaryLine(files_, bytes_));
   }
 }
 
-std::string Walk::HeaderOf(const Node& node) const {
+// The header path of `node`; with `lengths`, also those of its ancestors
+// and its own (the start's first), as lengths of it.
+std::string Walk::HeaderOf(const Node& node, std::vector<size_t>* lengths) const {
   std::vector<const Node*> line;
   for (const Node* n = &node; n->depth > 1; n = n->parent) line.push_back(n);
   std::string header = start_header_;
+  if (lengths) lengths->assign(1, header.size());
   for (size_t i = line.size(); i-- > 0;) {
     if (header.back() != '\\') header.push_back('\\');
     header.append(line[i]->short_name.view());
+    if (lengths) lengths->push_back(header.size());
   }
   return header;
 }
@@ -496,7 +492,6 @@ std::string Walk::HeaderOf(const Node& node) const {
 // Worker: reads the directory of `read` into its block.
 void Walk::ReadDirectory(Read& read, unsigned worker) {
   ErrorLog log(&read.block.failures);
-  read.block.text = BlockText(spill_at_, &scratch_maker_);
   const int fd = OpenDirectory(read, log);
   if (fd >= 0) {
     const bool owned = !read.name.empty();
@@ -514,7 +509,7 @@ void Walk::ReadDirectory(Read& read, unsigned worker) {
       Status s = lister.Read(fd, read.header);
       if (s.ok()) {
         lister.List(fd, st, read.at_root, read.header, share_, &read.block, log,
-                    settings_.recursive ? &read.subdirs : nullptr);
+                    options_.recursive ? &read.subdirs : nullptr);
       } else if (s.error() == EACCES || s.error() == EPERM) {
         log.DirectoryDenied(read.header);
       } else {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/dir_command.h"
 #include "interpreter/directory_lister.h"
 #include "interpreter/workers.h"
 #include "platform/text_file.h"
@@ -25,26 +26,6 @@ struct WalkReport {
   uint64_t spilled = 0;         // blocks that went through a scratch file
   uint64_t pieces_shared = 0;   // pieces of stat calls another worker took
   unsigned workers = 0;         // worker threads started
-};
-
-// How one walk runs.
-struct WalkSettings {
-  std::string pattern;  // the name pattern ("*.*")
-  std::string volume;   // the first line, naming the volume
-  bool recursive = false;
-  // Directory descriptors held at once, the start's and those being read
-  // included (at least 2); reading a directory may take one more for a
-  // moment.
-  size_t max_open = 32;
-  // Directories (and pieces of stat calls) being read at once, on as many
-  // worker threads; 1 for the owner's thread alone, 0 to choose by the
-  // file system.
-  unsigned in_flight = 0;
-  // Hand work out at every step: stat calls shared from two entries, every
-  // block through a scratch file, no directory read ahead that is not due.
-  bool every_step = false;
-  std::function<void(const std::string& header)> after_directory;
-  WalkReport* report = nullptr;
 };
 
 // The walk of one `dir` command over the tree of an open start directory:
@@ -83,7 +64,11 @@ struct WalkSettings {
 // walk holds no recursion: the tree is a chain of nodes and a stack.
 class Walk {
  public:
-  Walk(const WalkSettings& settings, FileWriter& out, ErrorLog& log, std::ostream& err);
+  // Lists the entries that match `pattern` ("*.*") to `out`, the first
+  // line naming the volume as `volume`; failures to `err`, their exit
+  // status on `log`.
+  Walk(const DirOptions& options, std::string pattern, std::string volume, FileWriter& out,
+       ErrorLog& log, std::ostream& err);
   ~Walk();
   Walk(const Walk&) = delete;
   Walk& operator=(const Walk&) = delete;
@@ -111,7 +96,7 @@ class Walk {
   void Write(Node& node);
   void CopyOut(const BlockText& text);
   void Finish();
-  std::string HeaderOf(const Node& node) const;
+  std::string HeaderOf(const Node& node, std::vector<size_t>* lengths = nullptr) const;
   void Pop();
 
   // Worker.
@@ -119,7 +104,9 @@ class Walk {
   int OpenDirectory(Read& read, ErrorLog& log);
   int MakeScratch() const;
 
-  WalkSettings settings_;
+  const DirOptions& options_;
+  const std::string pattern_;
+  const std::string volume_;
   FileWriter& out_;
   ErrorLog& log_;
   std::ostream& err_;
