@@ -21,6 +21,7 @@
 
 #include "interpreter/dir_command.h"
 #include "interpreter/exit_status.h"
+#include "platform/listing_layout.h"
 #include "platform/text_file.h"
 #include "support/temp_prefix.h"
 
@@ -120,6 +121,15 @@ Listed ListWith(const TempPrefix& p, const std::string& pattern, const Way& way,
   }
   run.status = WEXITSTATUS(wait_status);
   run.listing = testing::ReadFile(out_file);
+  // The output's own row, when it lists itself, shows the minute of the
+  // run: the time is left out of the comparison, its size is not.
+  const std::string own = out.substr(out.rfind('/') + 1) + "\r\n";
+  for (size_t at = run.listing.find(own); at != std::string::npos;
+       at = run.listing.find(own, at + 1)) {
+    const size_t line = run.listing.rfind('\n', at) + 1;
+    if (at - line == kLongNameAt)
+      run.listing.replace(line + kDateAt, kDateTimeWidth, kDateTimeWidth, '-');
+  }
   std::istringstream in(told);
   in >> run.report.handed_out >> run.report.most_in_flight >> run.report.spilled >>
       run.report.pieces_shared >> run.report.workers;
