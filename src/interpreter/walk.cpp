@@ -56,6 +56,31 @@ uint64_t WaitingBytes(const BlockText& text) {
   return text.spilled() ? kSpillAt : text.memory().size();
 }
 
+// The most directory descriptors a walk may hold, at most `wanted` (at
+// least 2), under the process's descriptor limit, leaving room for the
+// standard streams, the listing, scratch files and whatever else the
+// process holds.
+size_t DescriptorBound(size_t wanted) {
+  size_t bound = std::max<size_t>(2, wanted);
+  struct rlimit rl;
+  if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
+    size_t room = rl.rlim_cur > 12 ? static_cast<size_t>(rl.rlim_cur - 12) : 0;
+    bound = std::min(bound, std::max<size_t>(2, room / 2));
+  }
+  return bound;
+}
+
+// Directories read at once when not chosen: many on a file system across a
+// network (or in user space), where each request waits a round trip; one
+// per core, at most four, on a local one, where more gain nothing.
+unsigned DefaultInFlight(int fd) {
+  if (IsNetworkFileSystem(fd)) return kNetworkInFlight;
+  cpu_set_t set;
+  unsigned cores = std::thread::hardware_concurrency();
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
+  return std::clamp(cores, 1u, 4u);
+}
+
 }  // namespace
 
 // A directory met by the walk and not yet written out with its whole tree.
@@ -97,7 +122,7 @@ struct Walk::Read : Workers::Job {
   std::string name;         // then this one; "" for the anchor itself
   std::string header;
   bool at_root = false;
-  bool due = false;  // next to be written: may be the one holding the output
+  bool is_next = false;  // the next to write: may be the one holding the output
 
   enum Outcome { kListed, kFailed, kLost, kDeferred, kNoRoom } outcome = kFailed;
   size_t lost_step = 0;
@@ -114,24 +139,6 @@ struct Walk::Read : Workers::Job {
   }
   void Run(unsigned worker) override { walk->ReadDirectory(*this, worker); }
 };
-
-size_t DescriptorBound(size_t wanted) {
-  size_t bound = std::max<size_t>(2, wanted);
-  struct rlimit rl;
-  if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
-    size_t room = rl.rlim_cur > 12 ? static_cast<size_t>(rl.rlim_cur - 12) : 0;
-    bound = std::min(bound, std::max<size_t>(2, room / 2));
-  }
-  return bound;
-}
-
-unsigned DefaultInFlight(int fd) {
-  if (IsNetworkFileSystem(fd)) return kNetworkInFlight;
-  cpu_set_t set;
-  unsigned cores = std::thread::hardware_concurrency();
-  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
-  return std::clamp(cores, 1u, 4u);
-}
 
 Walk::Walk(const DirOptions& options, std::string pattern, std::string volume, FileWriter& out,
            ErrorLog& log, std::ostream& err)
@@ -211,18 +218,18 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   if (options_.report) *options_.report = report_;
 }
 
-// One turn of the owner: writes what is due, hands out what may be read,
+// One turn of the owner: writes what is next, hands out what may be read,
 // and takes in what was read. False once the walk is over.
 bool Walk::Step() {
   for (;;) {
-    Node* due = NextDue();
-    if (!due) return false;
-    if (due->state == Node::kRead) {
-      Write(*due);
+    Node* next = NextToWrite();
+    if (!next) return false;
+    if (next->state == Node::kRead) {
+      Write(*next);
       if (stopped_) return false;
       continue;
     }
-    if (due->state == Node::kNew) HandOut(*due, true);
+    if (next->state == Node::kNew) HandOut(*next, true);
     break;
   }
   const size_t most_waiting = options_.hand_out_every_step ? 1 : kMostWaiting;
@@ -234,7 +241,7 @@ bool Walk::Step() {
   if (in_flight_ == 0) {
     // Nothing is being read, yet the next directory cannot be: there is
     // not a descriptor to be had.
-    log_.Fail(kExitFailed, "Cannot open " + HeaderOf(*NextDue()) + ": no descriptor left");
+    log_.Fail(kExitFailed, "Cannot open " + HeaderOf(*NextToWrite()) + ": no descriptor left");
     return false;
   }
   for (Workers::Job* job : workers_.TakeFinished()) Finished(static_cast<Read*>(job));
@@ -244,7 +251,7 @@ bool Walk::Step() {
 // The next directory to write, made a node when it is not one yet; null
 // once every directory is written. Drops the directories written with
 // their whole trees on the way.
-Walk::Node* Walk::NextDue() {
+Walk::Node* Walk::NextToWrite() {
   while (!path_.empty()) {
     Node* top = path_.back();
     if (!top->children.empty()) return top->children.front().get();
@@ -306,12 +313,12 @@ Walk::Node* Walk::FindReady() {
 
 // Hands `node` to a worker to read; false when no descriptor can be had
 // for it now.
-bool Walk::HandOut(Node& node, bool due) {
+bool Walk::HandOut(Node& node, bool is_next) {
   if (!MakeRoom()) return false;
   auto read = std::make_unique<Read>(spill_at_, &scratch_maker_);
   read->walk = this;
   read->node = &node;
-  read->due = due;
+  read->is_next = is_next;
   std::vector<size_t> header_len;
   read->header = HeaderOf(node, &header_len);
   Node* anchor = &node;
@@ -387,7 +394,7 @@ void Walk::Finished(Read* read_ptr) {
   --read->anchor_node->users;
   ReleaseIfDone(*read->anchor_node);
   if (read->outcome == Read::kDeferred || read->outcome == Read::kNoRoom) {
-    // Read again when it is due, with a descriptor fewer held.
+    // Read again when it is the next to write, with a descriptor fewer held.
     if (read->outcome == Read::kNoRoom) bound_ = std::max<size_t>(2, held_.size() + in_flight_);
     node.state = Node::kNew;
     return;
@@ -409,16 +416,16 @@ void Walk::Finished(Read* read_ptr) {
   node.read = std::move(read);
 }
 
-// Writes the block of `node`, which is due.
+// Writes the block of `node`, the next to write.
 void Walk::Write(Node& node) {
   Read& read = *node.read;
   DirectoryBlock& block = read.block;
   --waiting_;
   waiting_bytes_ -= WaitingBytes(block.text);
-  if (block.matched && volume_due_) {
+  if (block.matched && volume_to_come_) {
     out_.WriteLine(volume_);
     out_.WriteLine(" Volume Serial Number is 1A2B-3C4D");
-    volume_due_ = false;
+    volume_to_come_ = false;
   }
   if (!block.text.status().ok()) {
     out_.Fail(block.text.status());
@@ -498,7 +505,7 @@ void Walk::ReadDirectory(Read& read, unsigned worker) {
     struct stat st;
     if (fstat(fd, &st) != 0) {
       log.Fail(kExitFailed, ErrnoMessage("Cannot read " + read.header));
-    } else if (out_dir_known_ && !read.due && st.st_dev == out_dir_dev_ &&
+    } else if (out_dir_known_ && !read.is_next && st.st_dev == out_dir_dev_ &&
                st.st_ino == out_dir_ino_) {
       read.outcome = Read::kDeferred;
     } else {

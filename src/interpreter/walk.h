@@ -34,24 +34,22 @@ struct WalkReport {
 // subdirectories); workers read directories, each into a block, ahead of
 // the owner.
 //
-// Who owns what, and how it changes hands:
-//   the output, the error stream, the totals  -> the owner alone.
-//   every Node (a directory met and not yet written out with its whole
-//   tree), its descriptor and its place in the order -> the owner alone. A
-//   worker uses a node's descriptor only to open from it, while the node's
-//   `users` count keeps the owner from closing it.
-//   a Read job (what to open, and the block built from it) -> the owner
-//   until it hands the job over (Workers::Hand); then the worker that takes
-//   it, until it is put on the finished list; then the owner again
-//   (Workers::TakeFinished). Hand-over is under the workers' lock, so
-//   what one side wrote the other sees.
-//   a piece of a directory's stat calls -> the worker that takes it, for
-//   the entries of that piece alone.
-//   each Lister -> one worker.
+// Ownership (what -> who owns it -> how it passes):
+//   the output, the error stream, the totals -> the owner -> never passes.
+//   every Node (a directory met and not yet written with its whole tree),
+//     its descriptor and its place in the order -> the owner -> never
+//     passes; a worker only opens from a node's descriptor, while the
+//     node's `users` count keeps the owner from closing it.
+//   a Read (what to open, and the block read from it) -> the owner, then
+//     one worker, then the owner again -> Workers::Hand and
+//     Workers::TakeFinished, under the workers' lock.
+//   a piece of a directory's stat calls -> the worker that takes it ->
+//     taken and counted done under the workers' lock.
+//   a Lister -> one worker -> never passes.
 //
 // The order: the owner writes the blocks in pre-order. The next directory
-// to write is always read first (handed out before any other, whatever the
-// bounds), so the walk always moves on; others are read ahead in the order
+// to write is always handed out first, whatever the bounds, so the walk
+// always moves on; others are read ahead in the order
 // they will be written, while fewer than a set number of blocks (and bytes)
 // wait to be written. A directory that holds the output is read only when
 // it is next, so that the output's own row shows what was written before
@@ -84,10 +82,10 @@ class Walk {
 
   // Owner.
   bool Step();
-  Node* NextDue();
+  Node* NextToWrite();
   Node* AddChild(Node& parent);
   Node* FindReady();
-  bool HandOut(Node& node, bool due);
+  bool HandOut(Node& node, bool is_next);
   bool MakeRoom();
   void Keep(Node& node, int fd);
   void Release(Node& node);
@@ -129,7 +127,7 @@ class Walk {
   size_t waiting_ = 0;  // blocks read and not yet written
   uint64_t waiting_bytes_ = 0;
   bool stopped_ = false;
-  bool volume_due_ = true;
+  bool volume_to_come_ = true;
   bool matched_any_ = false;
   uint64_t files_ = 0, bytes_ = 0;
   WalkReport report_;
@@ -139,16 +137,5 @@ class Walk {
   std::vector<std::unique_ptr<Lister>> listers_;
   Workers workers_;
 };
-
-// The most directory descriptors a walk may hold, at most `wanted` (at
-// least 2), under the process's descriptor limit, leaving room for the
-// standard streams, the listing, scratch files and whatever else the
-// process holds.
-size_t DescriptorBound(size_t wanted);
-
-// Directories read at once when not chosen: many on a file system across a
-// network (or in user space), where each request waits a round trip; one per
-// core, at most four, on a local one. `fd` is the start directory.
-unsigned DefaultInFlight(int fd);
 
 }  // namespace tabulon
