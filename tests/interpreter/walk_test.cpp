@@ -35,6 +35,7 @@ struct Way {
   const char* name;
   unsigned in_flight;
   bool every_step;
+  size_t max_open_dirs = 128;
 };
 
 const Way kOne = {"one thread", 1, false};
@@ -42,7 +43,9 @@ const Way kWays[] = {{"two", 2, false},
                      {"eight", 8, false},
                      {"forty-eight", 48, false},
                      {"every step on one", 1, true},
-                     {"every step on eight", 8, true}};
+                     {"every step on eight", 8, true},
+                     // Directories opened again from an ancestor, all the time.
+                     {"eight with three descriptors", 8, false, 3}};
 
 // What one `dir /s` run gave.
 struct Listed {
@@ -87,6 +90,7 @@ Listed ListWith(const TempPrefix& p, const std::string& pattern, const Way& way,
     options.recursive = true;
     options.in_flight = way.in_flight;
     options.hand_out_every_step = way.every_step;
+    options.max_open_dirs = way.max_open_dirs;
     WalkReport report;
     options.report = &report;
     std::ostringstream err;
