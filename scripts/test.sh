@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test. Under CI (CI=true) or
 # with --sanitize it also builds and runs the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and the interpreter's tests (whose walk runs
+# on many threads) with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,4 +13,9 @@ bash scripts/build.sh build
 if [ "$sanitize" = "true" ]; then
   bash scripts/build.sh build-asan -DTABULON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
   (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j2)
+  # Only the interpreter and its tests, to keep the run short.
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABULON_TSAN=ON >/dev/null
+  ninja -C build-tsan tabulon_interpreter_tests tabulon-interpreter
+  (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 die_after_fork=0" \
+    ctest --output-on-failure -j2 -R '^(Walk|DirWalk|DirLookup|Interpreter|ListingFormat)\.')
 fi

@@ -1,8 +1,6 @@
 #include "interpreter/dir_command.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,8 +14,7 @@
 #include "interpreter/directory_lister.h"
 #include "interpreter/exit_status.h"
 #include "interpreter/listing_format.h"
-#include "interpreter/parallel_walk.h"
-#include "interpreter/tree_walk.h"
+#include "interpreter/walk.h"
 #include "platform/directory_identity.h"
 #include "platform/directory_lookup.h"
 #include "platform/drives.h"
@@ -28,83 +25,6 @@
 
 namespace tabulon {
 namespace {
-
-// Directories below this many entries are looked at by one thread when the
-// tree is walked by several threads already.
-constexpr size_t kMinSharedWhenParallel = 1024;
-
-// Tells a caller watching the walk of each directory done.
-class WatchHooks : public WalkHooks {
- public:
-  explicit WatchHooks(const DirOptions& options) : options_(options) {}
-  bool Between(TreeWalk&) override { return true; }
-  void AfterDirectory(const std::string& header) override { options_.after_directory(header); }
-  void Cut(TreeWalk&, size_t) override {}
-
- private:
-  const DirOptions& options_;
-};
-
-// Whether a scratch file can be made beside the output, which walking on
-// several threads needs.
-bool CanScratch(const FileWriter& out) {
-  const int fd = out.OpenScratch();
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
-
-// The descriptors this process may still open: its limit less those open
-// now; 0 when that cannot be told.
-size_t FreeDescriptors() {
-  struct rlimit rl;
-  if (getrlimit(RLIMIT_NOFILE, &rl) != 0) return 0;
-  const size_t limit = rl.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<size_t>(rl.rlim_cur);
-  DIR* dir = opendir("/proc/self/fd");
-  if (!dir) return 0;
-  size_t open = 0;
-  while (struct dirent* d = readdir(dir))
-    if (d->d_name[0] != '.') ++open;
-  closedir(dir);
-  return limit > open ? limit - open : 0;
-}
-
-// Whether host file `path` lies in the tree of the directory whose status
-// is `top` (so that a walk lists it while it is written); true when that
-// cannot be told.
-bool InTree(const std::string& path, const struct stat& top) {
-  int fd = open(HostDirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  bool inside = true;
-  while (fd >= 0) {
-    struct stat st, up_st;
-    if (fstat(fd, &st) != 0) break;
-    if (st.st_dev == top.st_dev && st.st_ino == top.st_ino) break;
-    const int up = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (up < 0 || fstat(up, &up_st) != 0) {
-      if (up >= 0) close(up);
-      break;
-    }
-    close(fd);
-    fd = up;
-    if (up_st.st_dev == st.st_dev && up_st.st_ino == st.st_ino) {  // past the root
-      inside = false;
-      break;
-    }
-  }
-  if (fd >= 0) close(fd);
-  return inside;
-}
-
-// The descriptors each of `threads` walks may hold so that together, with a
-// scratch file and a subtree given away each, they stay within what the
-// process has free; 0 when that is too few to walk on several threads.
-size_t ParallelBound(size_t wanted, unsigned threads) {
-  constexpr size_t kFewest = 8;
-  const size_t free_now = FreeDescriptors();
-  const size_t reserve = 2 * static_cast<size_t>(threads) + 8;
-  if (free_now < reserve + kFewest * threads) return 0;
-  return std::min(wanted, (free_now - reserve) / threads);
-}
 
 // The components of host path `host` below the drive root `root` (a
 // prefix of it); the views point into `host`.
@@ -273,38 +193,10 @@ int RunDir(const DriveMap& drives, std::string_view pattern, const DirOptions& o
   const char letter = UpperAsciiChar(pattern[0]);
   Start start;
   if (!OpenStart(drives, letter, dir_dos, log, &start)) return log.status();
-  bool at_root = start.header.size() == 3;
-  const std::string volume = std::string(" Volume in drive ") + letter + " has no label";
-  const unsigned threads = options.threads != 0 ? options.threads : StatPool::DefaultThreads();
-  const size_t bound = DescriptorBound(options.max_open_dirs);
-  // A caller that watches the walk gets it in order, on its own thread; so
-  // does a listing written inside the tree it lists, whose own row must
-  // show what was written before it.
-  const size_t parallel_bound =
-      options.recursive && !options.after_directory && threads > 1
-          ? ParallelBound(options.max_open_dirs, threads)
-          : 0;
-  const bool parallel =
-      parallel_bound > 0 && CanScratch(out) && !InTree(out.name(), start.st);
-  const size_t min_shared = parallel ? kMinSharedWhenParallel : Lister::kMinSharedDirectory;
-  Lister lister(name_pattern, options.recursive, out, log, volume, threads, min_shared);
-  bool walked = false;
-  if (parallel) {
-    ParallelWalk walk(
-        lister,
-        [&] {
-          return std::make_unique<Lister>(name_pattern, true, out, log, volume, threads,
-                                          min_shared);
-        },
-        out, log, err, parallel_bound, threads);
-    walked = walk.Run(start.fd, start.st, start.header, at_root);
-  }
-  if (!walked) {
-    WatchHooks hooks(options);
-    TreeWalk walk(lister, log, options.recursive, bound, options.after_directory ? &hooks : nullptr);
-    walk.Run(start.fd, start.st, start.header, at_root);
-  }
-  lister.Finish();
+  const bool at_root = start.header.size() == 3;
+  Walk walk(options, name_pattern, std::string(" Volume in drive ") + letter + " has no label", out,
+            log, err);
+  walk.Run(start.fd, start.st, start.header, at_root);
   return log.status();
 }
 

@@ -11,24 +11,32 @@ namespace tabulon {
 class DriveMap;
 class FileWriter;
 
+struct WalkReport;
 
 // How one `dir` command walks the tree.
 struct DirOptions {
   // With every subdirectory, depth first after the directory's own entries.
   bool recursive = false;
-  // At most this many directory descriptors are held at once (at least 2);
-  // fewer when the process's descriptor limit leaves less room. A directory
-  // whose descriptor was given up is opened again, from its nearest open
-  // ancestor, when it is needed.
-  size_t max_open_dirs = 32;
-  // Threads that walk the tree together: 0 for one per core the process may
-  // run on (at most four), 1 for the calling thread alone. The listing is
+  // At most this many directory descriptors are held at once (at least 2),
+  // those being read included; fewer when the process's descriptor limit
+  // leaves less room. A directory whose descriptor was given up is opened
+  // again, from its nearest open ancestor, when it is needed.
+  size_t max_open_dirs = 128;
+  // Directories (and stat calls) being read at once, each on a worker
+  // thread: 0 to choose by the file system (many across a network, one per
+  // core on a local disk), 1 for the calling thread alone. The listing is
   // the same whatever their number.
-  unsigned threads = 0;
+  unsigned in_flight = 0;
+  // Hands work out at every step (stat calls shared from two entries, every
+  // directory's part through a scratch file, little read ahead), so that
+  // a small tree takes the paths a large one does.
+  bool hand_out_every_step = false;
   // Called with its header path ("C:\TREE\SUB") after each directory has
-  // been read and listed (or found unreadable); lets a caller watch the walk
-  // or change the tree under it.
+  // been read and listed (or found unreadable), before the next one is
+  // read; lets a caller watch the walk or change the tree under it.
   std::function<void(const std::string& header_path)> after_directory;
+  // When given, filled with how the walk ran.
+  WalkReport* report = nullptr;
 };
 
 // One `dir` command: lists the entries that match `pattern` (a DOS directory
@@ -49,9 +57,10 @@ struct DirOptions {
 // read; an entry or directory that cannot be read; a subdirectory that is
 // gone or is no longer a directory when the walk comes to it; a directory
 // that cannot be opened again, or is another one, when the walk comes back
-// to it. An entry that goes away between the reading of its directory and
-// the look at it is simply not there to list. Failures to write `out` are
-// left for its Close() to report; the walk stops once `out` has failed.
+// to it. A directory that opens but cannot be read for lack of permission
+// counts as one that could not be opened. An entry that goes away between the reading of its
+// directory and the look at it is simply not there to list. Failures to write `out` are left for
+// its Close() to report; the walk stops once `out` has failed.
 int RunDir(const DriveMap& drives, std::string_view pattern, const DirOptions& options,
            FileWriter& out, std::ostream& err);
 

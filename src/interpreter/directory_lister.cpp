@@ -7,13 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "interpreter/dir_command.h"
 #include "interpreter/exit_status.h"
 #include "platform/directory.h"
-#include "platform/drives.h"
 #include "platform/listing_layout.h"
 #include "platform/text.h"
-#include "platform/text_file.h"
 #include "platform/wildcard.h"
 
 namespace tabulon {
@@ -22,10 +19,6 @@ namespace {
 // Entries from which a directory is read whole for a pattern (see
 // Lister::Read): below this count no number runs to seven digits.
 constexpr size_t kWholeDirectoryEntries = 999999;
-
-// Entries from which a directory whose every entry is listed has its stat
-// calls started before its short names and its order are worked out.
-constexpr size_t kEarlyLookEntries = 4096;
 
 }  // namespace
 
@@ -41,7 +34,15 @@ void ErrorLog::Fail(int status, std::string_view line) {
   status_ = CombineExit(status_, status);
 }
 
-void ErrorLog::Say(std::string_view line) { *err_ << ShowControlCharacters(line) << "\n"; }
+void ErrorLog::Say(std::string_view line) {
+  const std::string shown = ShowControlCharacters(line);
+  if (lines_) {
+    lines_->append(shown);
+    lines_->push_back('\n');
+  } else {
+    *err_ << shown << "\n";
+  }
+}
 
 void ErrorLog::AddStatus(int status) { status_ = CombineExit(status_, status); }
 
@@ -60,54 +61,19 @@ void ErrorLog::DirectoryDenied(const std::string& dir) {
   Fail(kExitUnreadable, std::string(kAccessDenied) + dir);
 }
 
-// The stat calls of one directory, on the pool's threads, and the rows
-// written in order as they come in.
-class Lister::StatBatch : public StatPool::Batch {
- public:
-  StatBatch(Lister& lister, const std::string& header, Totals* totals, SubdirList* subdirs)
-      : lister_(lister), header_(header), totals_(totals), subdirs_(subdirs) {}
-  void Do(size_t item) override {
-    const uint32_t i = lister_.items_[item];
-    if (i >= lister_.looked_early_) lister_.LookAt(i);
-  }
-  void Ready(size_t begin, size_t end) override {
-    for (size_t item = begin; item < end; ++item) lister_.Emit(item, header_, totals_, subdirs_);
-  }
+std::string SummaryLine(uint64_t files, uint64_t bytes) {
+  std::string count = std::to_string(files);
+  std::string size = GroupDigits(bytes);
+  std::string line = std::string(count.size() < 10 ? 10 - count.size() : 0, ' ') + count +
+                     " file(s) " + std::string(size.size() < 14 ? 14 - size.size() : 0, ' ') +
+                     size + " bytes";
+  if (line.size() > kLongNameAt) line = count + " file(s) " + std::to_string(bytes) + " bytes";
+  if (line.size() > kLongNameAt) line = count + " file(s)";
+  return line;
+}
 
- private:
-  Lister& lister_;
-  const std::string& header_;
-  Totals* totals_;
-  SubdirList* subdirs_;
-};
-
-// The stat calls of the entries of a directory in the order their names
-// were read, before the listing order is known.
-class Lister::EarlyLooks : public StatPool::Batch {
- public:
-  explicit EarlyLooks(Lister& lister) : lister_(lister) {}
-  void Do(size_t entry) override { lister_.LookAt(static_cast<uint32_t>(entry)); }
-  void Ready(size_t, size_t) override {}
-
- private:
-  Lister& lister_;
-};
-
-Lister::Lister(std::string_view pattern, bool recursive, FileWriter& out, ErrorLog& log,
-               std::string volume, unsigned threads, size_t min_shared)
-    : pattern_(pattern),
-      match_all_(pattern == "*.*" || pattern == "*"),
-      recursive_(recursive),
-      out_(&out),
-      log_(&log),
-      volume_(std::move(volume)),
-      pool_(threads, min_shared) {
-  struct stat st;
-  if (stat(HostDirectoryOf(out.name()).c_str(), &st) == 0) {
-    out_dir_known_ = true;
-    out_dir_dev_ = st.st_dev;
-    out_dir_ino_ = st.st_ino;
-  }
+Lister::Lister(std::string_view pattern, bool recursive)
+    : pattern_(pattern), match_all_(pattern == "*.*" || pattern == "*"), recursive_(recursive) {
   // A pattern that starts with a character standing for itself (no "*",
   // "?" or "~", no blank or dot that short names leave out) matches only
   // names, long or short, whose short names start with that character as
@@ -117,25 +83,6 @@ Lister::Lister(std::string_view pattern, bool recursive, FileWriter& out, ErrorL
   if (!match_all_ && !recursive_ && first != '*' && first != '?' && first != '~' &&
       first != ' ' && first != '.')
     initial_ = ShortNameInitial(std::string_view(&first, 1));
-}
-
-void Lister::SetSinks(FileWriter& out, ErrorLog& log, bool volume_due) {
-  out_ = &out;
-  log_ = &log;
-  volume_due_ = volume_due;
-}
-
-void Lister::WriteVolume(FileWriter& out) const {
-  out.WriteLine(volume_);
-  out.WriteLine(" Volume Serial Number is 1A2B-3C4D");
-}
-
-bool Lister::writable() const { return out_->status().ok(); }
-
-void Lister::AddTotalsOf(const Lister& other) {
-  matched_any_ = matched_any_ || other.matched_any_;
-  total_files_ += other.total_files_;
-  total_bytes_ += other.total_bytes_;
 }
 
 Status Lister::Read(int fd, const std::string& header) {
@@ -190,35 +137,57 @@ const ShortName& Lister::ShortNameOfEntry(uint32_t i) const {
 }
 
 void Lister::List(int fd, const struct stat& self, bool at_root, const std::string& header,
+                  const ShareLooks& share, DirectoryBlock* block, ErrorLog& log,
                   SubdirList* subdirs) {
   fd_ = fd;
+  block_ = block;
   looked_.assign(names_.size(), Looked());
-  // The folder that holds the listing has every entry looked at before its
-  // first row is written, as one thread does, so that the listing's own
-  // row shows the same size however many threads there are.
-  const bool holds_output =
-      out_dir_known_ && self.st_dev == out_dir_dev_ && self.st_ino == out_dir_ino_;
-  // In a large directory listed whole, the helpers start on the stat calls
-  // while this thread works out the short names and the order.
-  const bool early = !holds_output && match_all_ && pool_.helpers() > 0 &&
-                     names_.size() >= kEarlyLookEntries;
-  EarlyLooks early_looks(*this);
-  if (early) pool_.Start(early_looks, names_.size());
   NameShortNames();
   ChooseItems(subdirs != nullptr);
-  // The entries the helpers have not come to yet are looked at in listing
-  // order, while the rows are written.
-  looked_early_ = early ? static_cast<uint32_t>(pool_.Stop()) : 0;
-  if (subdirs) subdirs->Clear();
-  Totals totals;
-  if (!at_root) ListDots(fd, self, header, &totals);
-  StatBatch batch(*this, header, &totals, subdirs);
-  pool_.Run(batch, items_.size(), /*alone=*/holds_output);
-  if (totals.rows > 0) {
-    total_files_ += totals.files;
-    total_bytes_ += totals.bytes;
-    out_->WriteLine(SummaryLine(totals.files, totals.bytes));
+  share(items_.size(), [this](size_t item) { LookAt(items_[item]); });
+  const uint64_t files_before = block->files, bytes_before = block->bytes;
+  bool any_row = false;
+  const auto row = [&](auto&&... args) {
+    if (!any_row) {
+      block->matched = true;
+      block->text.WriteLine("");
+      block->text.WriteLine(std::string(kDirectoryHeader) + header);
+      block->text.WriteLine("");
+    }
+    any_row = true;
+    WriteRow(args...);
+  };
+  if (!at_root) {
+    if (WildcardMatch(pattern_, ".")) row(".", ".", true, false, 0, self.st_mtime);
+    struct stat parent;
+    if (!WildcardMatch(pattern_, "..")) {
+    } else if (fstatat(fd, "..", &parent, 0) == 0) {
+      row("..", "..", true, false, 0, parent.st_mtime);
+    } else if (errno == EACCES || errno == EPERM) {
+      log.DirectoryDenied(header);
+    } else {
+      log.Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(header, "..")));
+    }
   }
+  for (uint32_t i : items_) {
+    const Looked& look = looked_[i];
+    if (look.type_failed) {
+      log.EntryUnreadable(header, names_[i], look.error);
+      continue;
+    }
+    if (matched_[i]) {
+      if (look.error != 0) {
+        log.EntryUnreadable(header, names_[i], look.error);
+        continue;
+      }
+      row(ShortNameOfEntry(i).view(), names_[i], look.is_dir, look.is_regular, look.size,
+          look.mtime);
+    }
+    if (subdirs && look.is_subdir && subdirs->names.Add(names_[i]))
+      subdirs->short_names.push_back(ShortNameOfEntry(i));
+  }
+  if (any_row)
+    block->text.WriteLine(SummaryLine(block->files - files_before, block->bytes - bytes_before));
   ReleaseLargeDirectory();
 }
 
@@ -241,7 +210,6 @@ void Lister::ReleaseLargeDirectory() {
   std::vector<Looked>().swap(looked_);
 }
 
-// Runs on any thread: touches looked_[i] alone.
 void Lister::LookAt(uint32_t i) {
   Looked& look = looked_[i];
   const char* name = names_.c_str(i);
@@ -272,66 +240,8 @@ void Lister::LookAt(uint32_t i) {
   look.mtime = st.st_mtime;
 }
 
-void Lister::Emit(size_t item, const std::string& header, Totals* totals, SubdirList* subdirs) {
-  const Looked& look = looked_[items_[item]];
-  if (look.type_failed) {
-    log_->EntryUnreadable(header, names_[items_[item]], look.error);
-    return;
-  }
-  if (matched_[items_[item]] && !EmitRow(item, header, totals)) return;
-  if (subdirs && look.is_subdir) NoteSubdir(item, subdirs);
-}
-
-bool Lister::EmitRow(size_t item, const std::string& header, Totals* totals) {
-  const uint32_t i = items_[item];
-  const Looked& look = looked_[i];
-  if (look.error != 0) {
-    log_->EntryUnreadable(header, names_[i], look.error);
-    return false;
-  }
-  WriteRow(ShortNameOfEntry(i).view(), names_[i], look.is_dir, look.is_regular, look.size,
-           look.mtime, header, totals);
-  return true;
-}
-
-void Lister::NoteSubdir(size_t item, SubdirList* subdirs) {
-  const uint32_t i = items_[item];
-  if (subdirs->names.Add(names_[i])) subdirs->short_names.push_back(ShortNameOfEntry(i));
-}
-
-void Lister::Finish() {
-  if (!matched_any_) {
-    out_->WriteLine("File not found");
-    log_->Say("File not found");
-    return;
-  }
-  if (recursive_) {
-    out_->WriteLine("");
-    out_->WriteLine("     Total Files Listed:");
-    out_->WriteLine(SummaryLine(total_files_, total_bytes_));
-  }
-}
-
-void Lister::ListDots(int fd, const struct stat& self, const std::string& header,
-                      Totals* totals) {
-  if (WildcardMatch(pattern_, "."))
-    WriteRow(".", ".", true, false, 0, self.st_mtime, header, totals);
-  if (!WildcardMatch(pattern_, "..")) return;
-  struct stat parent;
-  if (fstatat(fd, "..", &parent, 0) != 0) {
-    if (errno == EACCES || errno == EPERM)
-      log_->DirectoryDenied(header);
-    else
-      log_->Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(header, "..")));
-    return;
-  }
-  WriteRow("..", "..", true, false, 0, parent.st_mtime, header, totals);
-}
-
 void Lister::WriteRow(std::string_view short_name, std::string_view long_name, bool is_dir,
-                      bool is_regular, uint64_t size, time_t mtime, const std::string& header,
-                      Totals* totals) {
-  if (totals->rows++ == 0) WriteHeader(header);
+                      bool is_regular, uint64_t size, time_t mtime) {
   ListedEntry e;
   e.short_name = short_name;
   e.long_name = long_name;
@@ -340,34 +250,11 @@ void Lister::WriteRow(std::string_view short_name, std::string_view long_name, b
   e.mtime = mtime;
   row_.clear();
   formatter_.Append(e, &row_);
-  out_->WriteLine(row_);
+  block_->text.WriteLine(row_);
   if (!is_dir) {
-    ++totals->files;
-    totals->bytes += e.size;
+    ++block_->files;
+    block_->bytes += e.size;
   }
-}
-
-void Lister::WriteHeader(const std::string& header) {
-  if (volume_due_) WriteVolume(*out_);
-  volume_due_ = false;
-  matched_any_ = true;
-  out_->WriteLine("");
-  row_.assign(kDirectoryHeader);
-  row_.append(header);
-  out_->WriteLine(row_);
-  out_->WriteLine("");
-}
-
-std::string Lister::SummaryLine(uint64_t files, uint64_t bytes) {
-  std::string count = std::to_string(files);
-  std::string size = GroupDigits(bytes);
-  std::string line = std::string(count.size() < 10 ? 10 - count.size() : 0, ' ') + count +
-                     " file(s) " + std::string(size.size() < 14 ? 14 - size.size() : 0, ' ') +
-                     size + " bytes";
-  // Kept short enough that no reader takes it for a row.
-  if (line.size() > kLongNameAt) line = count + " file(s) " + std::to_string(bytes) + " bytes";
-  if (line.size() > kLongNameAt) line = count + " file(s)";
-  return line;
 }
 
 }  // namespace tabulon

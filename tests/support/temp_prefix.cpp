@@ -23,8 +23,10 @@ std::string MakeTempDir() {
   return templ;
 }
 
-int RemoveOne(const char* path, const struct stat*, int, struct FTW*) {
-  chmod(path, 0700);
+int RemoveOne(const char* path, const struct stat*, int type, struct FTW*) {
+  // chmod follows a symbolic link: a drive linked to /dev or / must not
+  // lock the real one.
+  if (type != FTW_SL && type != FTW_SLN) chmod(path, 0700);
   return remove(path);
 }
 

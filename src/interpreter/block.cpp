@@ -1,0 +1,60 @@
+#include "interpreter/block.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tabulon {
+
+BlockText::~BlockText() {
+  if (scratch_ >= 0) close(scratch_);
+}
+
+void BlockText::WriteLine(std::string_view line) {
+  memory_.append(line);
+  memory_.append("\r\n");
+  size_ += line.size() + 2;
+  if (memory_.size() > spill_at_) Spill();
+}
+
+void BlockText::Finish() {
+  if (scratch_ >= 0) Spill();
+}
+
+void BlockText::Spill() {
+  if (scratch_ < 0 && status_.ok()) {
+    scratch_ = make_scratch_ ? (*make_scratch_)() : -1;
+    // Without a scratch file the text stays in memory.
+    if (scratch_ < 0) {
+      spill_at_ = SIZE_MAX;
+      return;
+    }
+  }
+  size_t done = 0;
+  while (status_.ok() && done < memory_.size()) {
+    const ssize_t n = write(scratch_, memory_.data() + done, memory_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      status_ = Status::Errno("cannot write a scratch file", n < 0 ? errno : ENOSPC);
+    else
+      done += static_cast<size_t>(n);
+  }
+  memory_.clear();
+}
+
+int OpenTempScratchFile() {
+  constexpr int kFlags = O_TMPFILE | O_RDWR | O_CLOEXEC;
+  const char* tmp = getenv("TMPDIR");
+  const std::string dir = tmp && *tmp ? tmp : "/tmp";
+  int fd = open(dir.c_str(), kFlags, 0600);
+  if (fd >= 0) return fd;
+  // A file system without unnamed files: a named one, unlinked at once.
+  std::string name = dir + "/tabulon-XXXXXX";
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,580 @@
+#include "interpreter/walk.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+#include "interpreter/exit_status.h"
+#include "platform/drives.h"
+#include "platform/listing_layout.h"
+
+namespace tabulon {
+namespace {
+
+constexpr int kSubdirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Read ahead stops while this many blocks, or bytes in memory, wait to be
+// written.
+constexpr size_t kMostWaiting = 256;
+constexpr uint64_t kMostWaitingBytes = 4 << 20;
+// A block past this size goes on in a scratch file.
+constexpr size_t kSpillAt = 256 << 10;
+// Directories read at once across a network: enough to hide a round trip
+// of half a millisecond behind the time it takes to list what comes back.
+constexpr unsigned kNetworkInFlight = 48;
+// The entries from which a directory's stat calls are shared: on a local
+// disk only a large directory is worth it; across a network every call is
+// a round trip.
+constexpr size_t kShareLocal = 1024;
+constexpr size_t kShareNetwork = 2;
+
+// Whether open `fd` lies on a file system across a network (or in user
+// space, as most such clients are).
+bool IsNetworkFileSystem(int fd) {
+  constexpr unsigned long kTypes[] = {
+      NFS_SUPER_MAGIC,       SMB_SUPER_MAGIC, 0xFF534D42 /* cifs */, 0xFE534D42 /* smb2 */,
+      0x65735546 /* fuse */, V9FS_MAGIC,      CEPH_SUPER_MAGIC,      AFS_SUPER_MAGIC,
+      CODA_SUPER_MAGIC,      NCP_SUPER_MAGIC};
+  struct statfs fs;
+  return fstatfs(fd, &fs) == 0 &&
+         std::find(std::begin(kTypes), std::end(kTypes), static_cast<unsigned long>(fs.f_type)) !=
+             std::end(kTypes);
+}
+
+// What a block waiting to be written counts against the bound: its bytes
+// in memory, or for one in a scratch file (which holds a descriptor) as
+// much as the most a block keeps in memory.
+uint64_t WaitingBytes(const BlockText& text) {
+  return text.spilled() ? kSpillAt : text.memory().size();
+}
+
+// The most directory descriptors a walk may hold, at most `wanted` (at
+// least 2), under the process's descriptor limit, leaving room for the
+// standard streams, the listing, scratch files and whatever else the
+// process holds.
+size_t DescriptorBound(size_t wanted) {
+  size_t bound = std::max<size_t>(2, wanted);
+  struct rlimit rl;
+  if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
+    size_t room = rl.rlim_cur > 12 ? static_cast<size_t>(rl.rlim_cur - 12) : 0;
+    bound = std::min(bound, std::max<size_t>(2, room / 2));
+  }
+  return bound;
+}
+
+// Directories read at once when not chosen: many on a file system across a
+// network (or in user space), where each request waits a round trip; one
+// per core, at most four, on a local one, where more gain nothing.
+unsigned DefaultInFlight(int fd) {
+  if (IsNetworkFileSystem(fd)) return kNetworkInFlight;
+  cpu_set_t set;
+  unsigned cores = std::thread::hardware_concurrency();
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
+  return std::clamp(cores, 1u, 4u);
+}
+
+}  // namespace
+
+// A directory met by the walk and not yet written out with its whole tree.
+struct Walk::Node {
+  Node* parent = nullptr;
+  std::string name;  // in its parent
+  ShortName short_name{};
+  size_t depth = 0;  // the start is 1
+  dev_t dev = 0;     // as first read, to know it again
+  ino_t ino = 0;
+  int fd = -1;    // held for opening its subdirectories; -1 when not
+  int users = 0;  // reads in flight that open from fd
+  enum State { kNew, kReading, kRead, kWritten } state = kNew;
+  std::unique_ptr<Walk::Read> read;  // kRead: its block, until written
+  SubdirList subdirs;
+  size_t handed = 0;  // subdirs[0 .. handed) have nodes
+  // The nodes of those not yet written out with their trees, in order.
+  std::deque<std::unique_ptr<Node>> children;
+  // Could not be opened again: its subdirectories not yet met are left.
+  bool broken = false;
+
+  bool has_more() const { return !broken && handed < subdirs.size(); }
+};
+
+// The reading of one directory: what to open (set by the owner), and what
+// came of it (set by the worker).
+struct Walk::Read : Workers::Job {
+  struct Step {
+    std::string name;
+    dev_t dev;
+    ino_t ino;
+    size_t header_len;  // its header path is `header` cut to this length
+  };
+  Walk* walk = nullptr;
+  Node* node = nullptr;
+  Node* anchor_node = nullptr;
+  int anchor = -1;          // opened from this descriptor,
+  std::vector<Step> steps;  // down these directories,
+  std::string name;         // then this one; "" for the anchor itself
+  std::string header;
+  bool at_root = false;
+  bool is_next = false;  // the next to write: may be the one holding the output
+
+  enum Outcome { kListed, kFailed, kLost, kDeferred, kNoRoom } outcome = kFailed;
+  size_t lost_step = 0;
+  int fd = -1;  // open when it has subdirectories to open from it
+  dev_t dev = 0;
+  ino_t ino = 0;
+  DirectoryBlock block;
+  SubdirList subdirs;
+
+  Read(size_t spill_at, const BlockText::ScratchMaker* make_scratch)
+      : block(spill_at, make_scratch) {}
+  ~Read() override {
+    if (fd >= 0) close(fd);
+  }
+  void Run(unsigned worker) override { walk->ReadDirectory(*this, worker); }
+};
+
+Walk::Walk(const DirOptions& options, std::string pattern, std::string volume, FileWriter& out,
+           ErrorLog& log, std::ostream& err)
+    : options_(options),
+      pattern_(std::move(pattern)),
+      volume_(std::move(volume)),
+      out_(out),
+      log_(log),
+      err_(err),
+      spill_at_(options.hand_out_every_step ? 0 : kSpillAt),
+      bound_(DescriptorBound(options.max_open_dirs)),
+      workers_(options.hand_out_every_step ? 2 : kShareLocal) {
+  scratch_maker_ = [this] { return MakeScratch(); };
+  share_ = [this](size_t count, const std::function<void(size_t)>& look) {
+    workers_.ForEach(count, look);
+  };
+  struct stat st;
+  if (!out.name().empty() && out.name()[0] == '/' &&
+      stat(HostDirectoryOf(out.name()).c_str(), &st) == 0) {
+    out_dir_known_ = true;
+    out_dir_dev_ = st.st_dev;
+    out_dir_ino_ = st.st_ino;
+  }
+}
+
+Walk::~Walk() {
+  while (!path_.empty()) Pop();
+}
+
+int Walk::MakeScratch() const {
+  const int fd = out_.OpenScratch();
+  return fd >= 0 ? fd : OpenTempScratchFile();
+}
+
+void Walk::Run(int fd, const struct stat& self, const std::string& header, bool at_root) {
+  at_root_ = at_root;
+  start_header_ = header;
+  unsigned in_flight = options_.in_flight != 0 ? options_.in_flight : DefaultInFlight(fd);
+  // For measuring: the number chosen in the environment.
+  if (const char* chosen = getenv("TABULON_IN_FLIGHT"); chosen && options_.in_flight == 0)
+    in_flight = static_cast<unsigned>(std::clamp(atoi(chosen), 1, 256));
+  // A caller that watches the walk sees each directory read only once the
+  // one before is written.
+  if (options_.after_directory) in_flight = 1;
+  in_flight_limit_ =
+      static_cast<unsigned>(std::min<size_t>(in_flight, std::max<size_t>(1, bound_ - 1)));
+  const bool across_network = IsNetworkFileSystem(fd);
+  if (in_flight_limit_ > 1) {
+    if (!options_.hand_out_every_step && across_network) workers_.SetMinShare(kShareNetwork);
+    workers_.Grow(in_flight_limit_);
+  }
+  listers_.resize(std::max(1u, in_flight_limit_));
+  for (auto& lister : listers_) lister = std::make_unique<Lister>(pattern_, options_.recursive);
+
+  top_ = std::make_unique<Node>();
+  top_->state = Node::kWritten;
+  auto start = std::make_unique<Node>();
+  start->parent = top_.get();
+  start->depth = 1;
+  start->dev = self.st_dev;
+  start->ino = self.st_ino;
+  Keep(*start, fd);
+  top_->children.push_back(std::move(start));
+  path_.push_back(top_.get());
+
+  while (Step()) {
+  }
+  while (in_flight_ > 0)
+    for (Workers::Job* job : workers_.TakeFinished()) {
+      --in_flight_;
+      delete static_cast<Read*>(job);
+    }
+  while (!path_.empty()) Pop();
+  Finish();
+  report_.workers = workers_.threads();
+  report_.pieces_shared = workers_.pieces_shared();
+  if (options_.report) *options_.report = report_;
+}
+
+// One turn of the owner: writes what is next, hands out what may be read,
+// and takes in what was read. False once the walk is over.
+bool Walk::Step() {
+  for (;;) {
+    Node* next = NextToWrite();
+    if (!next) return false;
+    if (next->state == Node::kRead) {
+      Write(*next);
+      if (stopped_) return false;
+      continue;
+    }
+    if (next->state == Node::kNew) HandOut(*next, true);
+    break;
+  }
+  const size_t most_waiting = options_.hand_out_every_step ? 1 : kMostWaiting;
+  while (in_flight_ < in_flight_limit_ && waiting_ < most_waiting &&
+         waiting_bytes_ < kMostWaitingBytes) {
+    Node* next = FindReady();
+    if (!next || !HandOut(*next, false)) break;
+  }
+  if (in_flight_ == 0) {
+    // Nothing is being read, yet the next directory cannot be: there is
+    // not a descriptor to be had.
+    log_.Fail(kExitFailed, "Cannot open " + HeaderOf(*NextToWrite()) + ": no descriptor left");
+    return false;
+  }
+  for (Workers::Job* job : workers_.TakeFinished()) Finished(static_cast<Read*>(job));
+  return true;
+}
+
+// The next directory to write, made a node when it is not one yet; null
+// once every directory is written. Drops the directories written with
+// their whole trees on the way.
+Walk::Node* Walk::NextToWrite() {
+  while (!path_.empty()) {
+    Node* top = path_.back();
+    if (!top->children.empty()) return top->children.front().get();
+    if (top->has_more()) return AddChild(*top);
+    Pop();
+  }
+  return nullptr;
+}
+
+void Walk::Pop() {
+  Node* top = path_.back();
+  path_.pop_back();
+  Release(*top);
+  if (!path_.empty()) path_.back()->children.pop_front();
+}
+
+Walk::Node* Walk::AddChild(Node& parent) {
+  const size_t k = parent.handed++;
+  auto child = std::make_unique<Node>();
+  child->parent = &parent;
+  child->name = std::string(parent.subdirs.names[k]);
+  child->short_name = parent.subdirs.short_names[k];
+  child->depth = parent.depth + 1;
+  if (parent.handed == parent.subdirs.size()) {
+    parent.subdirs = SubdirList();
+    parent.handed = 0;
+  }
+  Node* added = child.get();
+  parent.children.push_back(std::move(child));
+  return added;
+}
+
+// The first directory, in the order of writing, that may be read now: in
+// the trees of the directories read and not yet written first, then the
+// next subdirectory of each directory on the path, deepest first.
+Walk::Node* Walk::FindReady() {
+  std::vector<std::pair<Node*, size_t>> stack;
+  for (size_t level = path_.size(); level-- > 0;) {
+    Node* on_path = path_[level];
+    for (auto& child : on_path->children) {
+      if (level + 1 < path_.size() && child.get() == path_[level + 1]) continue;
+      if (child->state != Node::kRead) continue;
+      stack.assign(1, {child.get(), 0});
+      while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        if (next < node->children.size()) {
+          Node* below = node->children[next++].get();
+          if (below->state == Node::kRead) stack.push_back({below, 0});
+          continue;
+        }
+        if (node->has_more()) return AddChild(*node);
+        stack.pop_back();
+      }
+    }
+    if (on_path->has_more()) return AddChild(*on_path);
+  }
+  return nullptr;
+}
+
+// Hands `node` to a worker to read; false when no descriptor can be had
+// for it now.
+bool Walk::HandOut(Node& node, bool is_next) {
+  if (!MakeRoom()) return false;
+  auto read = std::make_unique<Read>(spill_at_, &scratch_maker_);
+  read->walk = this;
+  read->node = &node;
+  read->is_next = is_next;
+  std::vector<size_t> header_len;
+  read->header = HeaderOf(node, &header_len);
+  Node* anchor = &node;
+  if (node.depth > 1) {
+    // From the nearest open ancestor (the start always holds its own).
+    for (anchor = node.parent; anchor->fd < 0; anchor = anchor->parent)
+      read->steps.push_back(
+          {anchor->name, anchor->dev, anchor->ino, header_len[anchor->depth - 1]});
+    std::reverse(read->steps.begin(), read->steps.end());
+    read->name = node.name;
+  }
+  read->anchor_node = anchor;
+  read->anchor = read->anchor_node->fd;
+  ++read->anchor_node->users;
+  read->at_root = at_root_ && node.depth == 1;
+  node.state = Node::kReading;
+  ++in_flight_;
+  report_.most_in_flight =
+      std::max<unsigned>(report_.most_in_flight, static_cast<unsigned>(in_flight_));
+  if (workers_.threads() > 0) ++report_.handed_out;
+  workers_.Hand(read.release());
+  return true;
+}
+
+// Closes descriptors until one more may be opened: those whose
+// neighbours on the path are closest together, so that what stays open is
+// spread along it. False when none can be closed now.
+bool Walk::MakeRoom() {
+  while (held_.size() + in_flight_ + 1 > bound_) {
+    std::vector<Node*> by_depth = held_;
+    std::sort(by_depth.begin(), by_depth.end(),
+              [](const Node* a, const Node* b) { return a->depth < b->depth; });
+    Node* victim = nullptr;
+    size_t best = SIZE_MAX;
+    for (size_t i = 1; i < by_depth.size(); ++i) {
+      Node* n = by_depth[i];
+      if (n->users > 0) continue;
+      const size_t above = by_depth[i - 1]->depth;
+      const size_t below = i + 1 < by_depth.size() ? by_depth[i + 1]->depth : n->depth + bound_;
+      if (below - above < best) {
+        best = below - above;
+        victim = n;
+      }
+    }
+    if (!victim) return false;
+    Release(*victim);
+  }
+  return true;
+}
+
+void Walk::Keep(Node& node, int fd) {
+  node.fd = fd;
+  held_.push_back(&node);
+}
+
+void Walk::Release(Node& node) {
+  if (node.fd < 0) return;
+  close(node.fd);
+  node.fd = -1;
+  held_.erase(std::find(held_.begin(), held_.end(), &node));
+}
+
+// Closes the descriptor of a directory that nothing will open from again.
+void Walk::ReleaseIfDone(Node& node) {
+  if (node.users == 0 && !node.has_more() && node.depth > 1) Release(node);
+}
+
+// Takes in a read that a worker finished.
+void Walk::Finished(Read* read_ptr) {
+  std::unique_ptr<Read> read(read_ptr);
+  --in_flight_;
+  Node& node = *read->node;
+  --read->anchor_node->users;
+  ReleaseIfDone(*read->anchor_node);
+  if (read->outcome == Read::kDeferred || read->outcome == Read::kNoRoom) {
+    // Read again when it is the next to write, with a descriptor fewer held.
+    if (read->outcome == Read::kNoRoom) bound_ = std::max<size_t>(2, held_.size() + in_flight_);
+    node.state = Node::kNew;
+    return;
+  }
+  if (read->outcome == Read::kLost) {
+    Node* lost = node.parent;
+    while (lost->depth > read->anchor_node->depth + 1 + read->lost_step) lost = lost->parent;
+    lost->broken = true;
+    ReleaseIfDone(*lost);
+  }
+  node.state = Node::kRead;
+  node.dev = read->dev;
+  node.ino = read->ino;
+  node.subdirs = std::move(read->subdirs);
+  if (read->fd >= 0) Keep(node, std::exchange(read->fd, -1));
+  ReleaseIfDone(node);
+  ++waiting_;
+  waiting_bytes_ += WaitingBytes(read->block.text);
+  node.read = std::move(read);
+}
+
+// Writes the block of `node`, the next to write.
+void Walk::Write(Node& node) {
+  Read& read = *node.read;
+  DirectoryBlock& block = read.block;
+  --waiting_;
+  waiting_bytes_ -= WaitingBytes(block.text);
+  if (block.matched && volume_to_come_) {
+    out_.WriteLine(volume_);
+    out_.WriteLine(" Volume Serial Number is 1A2B-3C4D");
+    volume_to_come_ = false;
+  }
+  if (!block.text.status().ok()) {
+    out_.Fail(block.text.status());
+  } else if (block.text.spilled()) {
+    ++report_.spilled;
+    CopyOut(block.text);
+  } else {
+    out_.Write(block.text.memory());
+  }
+  err_ << block.failures;
+  log_.AddStatus(block.status);
+  matched_any_ = matched_any_ || block.matched;
+  files_ += block.files;
+  bytes_ += block.bytes;
+  const bool listed = read.outcome == Read::kListed;
+  const std::string header = std::move(read.header);
+  node.read.reset();
+  if (listed && options_.after_directory) options_.after_directory(header);
+  node.state = Node::kWritten;
+  path_.push_back(&node);
+  if (!out_.status().ok()) stopped_ = true;
+}
+
+// Writes a block's text from its scratch file through the output's own
+// buffer, so that the output is written in the same pieces, and is as long
+// at each moment, as when the text was in memory.
+void Walk::CopyOut(const BlockText& text) {
+  copy_buffer_.resize(64 << 10);
+  for (uint64_t at = 0; at < text.size() && out_.status().ok();) {
+    const ssize_t n =
+        pread(text.scratch(), copy_buffer_.data(),
+              std::min<uint64_t>(copy_buffer_.size(), text.size() - at), static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      out_.Fail(Status::Errno("cannot read a scratch file", n < 0 ? errno : EIO));
+      return;
+    }
+    out_.Write(std::string_view(copy_buffer_.data(), static_cast<size_t>(n)));
+    at += static_cast<uint64_t>(n);
+  }
+}
+
+void Walk::Finish() {
+  if (!matched_any_) {
+    out_.WriteLine("File not found");
+    log_.Say("File not found");
+    return;
+  }
+  if (options_.recursive) {
+    out_.WriteLine("");
+    out_.WriteLine("     Total Files Listed:");
+    out_.WriteLine(SummaryLine(files_, bytes_));
+  }
+}
+
+// The header path of `node`; with `lengths`, also those of its ancestors
+// and its own (the start's first), as lengths of it.
+std::string Walk::HeaderOf(const Node& node, std::vector<size_t>* lengths) const {
+  std::vector<const Node*> line;
+  for (const Node* n = &node; n->depth > 1; n = n->parent) line.push_back(n);
+  std::string header = start_header_;
+  if (lengths) lengths->assign(1, header.size());
+  for (size_t i = line.size(); i-- > 0;) {
+    if (header.back() != '\\') header.push_back('\\');
+    header.append(line[i]->short_name.view());
+    if (lengths) lengths->push_back(header.size());
+  }
+  return header;
+}
+
+// Worker: reads the directory of `read` into its block.
+void Walk::ReadDirectory(Read& read, unsigned worker) {
+  ErrorLog log(&read.block.failures);
+  const int fd = OpenDirectory(read, log);
+  if (fd >= 0) {
+    const bool owned = !read.name.empty();
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+      log.Fail(kExitFailed, ErrnoMessage("Cannot read " + read.header));
+    } else if (out_dir_known_ && !read.is_next && st.st_dev == out_dir_dev_ &&
+               st.st_ino == out_dir_ino_) {
+      read.outcome = Read::kDeferred;
+    } else {
+      read.outcome = Read::kListed;
+      read.dev = st.st_dev;
+      read.ino = st.st_ino;
+      Lister& lister = *listers_[worker];
+      Status s = lister.Read(fd, read.header);
+      if (s.ok()) {
+        lister.List(fd, st, read.at_root, read.header, share_, &read.block, log,
+                    options_.recursive ? &read.subdirs : nullptr);
+      } else if (s.error() == EACCES || s.error() == EPERM) {
+        log.DirectoryDenied(read.header);
+      } else {
+        log.Fail(kExitFailed, "Cannot read " + s.message());
+      }
+    }
+    if (owned && read.outcome == Read::kListed && read.subdirs.size() > 0)
+      read.fd = fd;
+    else if (owned)
+      close(fd);
+  }
+  read.block.text.Finish();
+  read.block.status = log.status();
+}
+
+// Worker: opens the directory of `read`: from its anchor, down its steps,
+// each checked to be the directory it was. Says why not on `log` and
+// returns -1 when it cannot.
+int Walk::OpenDirectory(Read& read, ErrorLog& log) {
+  int fd = read.anchor;
+  for (size_t k = 0; k < read.steps.size(); ++k) {
+    const Read::Step& step = read.steps[k];
+    const int next = openat(fd, step.name.c_str(), kSubdirFlags);
+    int error = errno;
+    struct stat st;
+    const bool opened = next >= 0 && fstat(next, &st) == 0;
+    if (next >= 0 && !opened) error = errno;
+    if (k > 0) close(fd);
+    if (opened && st.st_dev == step.dev && st.st_ino == step.ino) {
+      fd = next;
+      continue;
+    }
+    if (next >= 0) close(next);
+    const std::string header = read.header.substr(0, step.header_len);
+    if (error == EMFILE || error == ENFILE) {
+      read.outcome = Read::kNoRoom;
+      return -1;
+    }
+    read.outcome = Read::kLost;
+    read.lost_step = k;
+    if (!opened)
+      log.Fail(kExitFailed, ErrnoMessage("Cannot open " + header + " again", error));
+    else
+      log.Fail(kExitFailed, "Directory changed during the listing - " + header);
+    return -1;
+  }
+  if (read.name.empty()) return fd;
+  const int opened = openat(fd, read.name.c_str(), kSubdirFlags);
+  const int error = errno;
+  if (!read.steps.empty()) close(fd);
+  if (opened >= 0) return opened;
+  if (error == EMFILE || error == ENFILE)
+    read.outcome = Read::kNoRoom;
+  else if (error == EACCES || error == EPERM)
+    log.Fail(kExitUnreadable, std::string(kAccessDenied) + read.header);
+  else
+    log.Fail(kExitFailed, ErrnoMessage("Cannot open " + read.header, error));
+  return -1;
+}
+
+}  // namespace tabulon

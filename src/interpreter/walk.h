@@ -1,0 +1,141 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "interpreter/dir_command.h"
+#include "interpreter/directory_lister.h"
+#include "interpreter/workers.h"
+#include "platform/text_file.h"
+
+namespace tabulon {
+
+// What a walk did, for a caller that wants to know how it ran.
+struct WalkReport {
+  uint64_t handed_out = 0;      // directories read by a worker thread
+  unsigned most_in_flight = 0;  // most directories being read at once
+  uint64_t spilled = 0;         // blocks that went through a scratch file
+  uint64_t pieces_shared = 0;   // pieces of stat calls another worker took
+  unsigned workers = 0;         // worker threads started
+};
+
+// The walk of one `dir` command over the tree of an open start directory:
+// one thread, the owner, writes the listing and its failures in their fixed
+// order (depth first, each directory's own entries before its
+// subdirectories); workers read directories, each into a block, ahead of
+// the owner.
+//
+// Ownership (what -> who owns it -> how it passes):
+//   the output, the error stream, the totals -> the owner -> never passes.
+//   every Node (a directory met and not yet written with its whole tree),
+//     its descriptor and its place in the order -> the owner -> never
+//     passes; a worker only opens from a node's descriptor, while the
+//     node's `users` count keeps the owner from closing it.
+//   a Read (what to open, and the block read from it) -> the owner, then
+//     one worker, then the owner again -> Workers::Hand and
+//     Workers::TakeFinished, under the workers' lock.
+//   a piece of a directory's stat calls -> the worker that takes it ->
+//     taken and counted done under the workers' lock.
+//   a Lister -> one worker -> never passes.
+//
+// The order: the owner writes the blocks in pre-order. The next directory
+// to write is always handed out first, whatever the bounds, so the walk
+// always moves on; others are read ahead in the order
+// they will be written, while fewer than a set number of blocks (and bytes)
+// wait to be written. A directory that holds the output is read only when
+// it is next, so that the output's own row shows what was written before
+// it, as on one thread. The owner stops at the first failure to write.
+//
+// Descriptors: the start stays open; a directory's descriptor is kept while
+// its subdirectories are still to be opened from it and the bound allows,
+// else closed, and such a directory is opened again, name by name, from its
+// nearest open ancestor, and must then be the very directory it was. The
+// walk holds no recursion: the tree is a chain of nodes and a stack.
+class Walk {
+ public:
+  // Lists the entries that match `pattern` ("*.*") to `out`, the first
+  // line naming the volume as `volume`; failures to `err`, their exit
+  // status on `log`.
+  Walk(const DirOptions& options, std::string pattern, std::string volume, FileWriter& out,
+       ErrorLog& log, std::ostream& err);
+  ~Walk();
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+
+  // Lists the start directory `fd` (taken over) with status `self` and
+  // header path `header`, and with `recursive` its tree, then the closing
+  // lines ("File not found", or the totals).
+  void Run(int fd, const struct stat& self, const std::string& header, bool at_root);
+
+ private:
+  struct Node;
+  struct Read;
+
+  // Owner.
+  bool Step();
+  Node* NextToWrite();
+  Node* AddChild(Node& parent);
+  Node* FindReady();
+  bool HandOut(Node& node, bool is_next);
+  bool MakeRoom();
+  void Keep(Node& node, int fd);
+  void Release(Node& node);
+  void ReleaseIfDone(Node& node);
+  void Finished(Read* read);
+  void Write(Node& node);
+  void CopyOut(const BlockText& text);
+  void Finish();
+  std::string HeaderOf(const Node& node, std::vector<size_t>* lengths = nullptr) const;
+  void Pop();
+
+  // Worker.
+  void ReadDirectory(Read& read, unsigned worker);
+  int OpenDirectory(Read& read, ErrorLog& log);
+  int MakeScratch() const;
+
+  const DirOptions& options_;
+  const std::string pattern_;
+  const std::string volume_;
+  FileWriter& out_;
+  ErrorLog& log_;
+  std::ostream& err_;
+  bool at_root_ = false;
+  std::string start_header_;
+  bool out_dir_known_ = false;
+  dev_t out_dir_dev_ = 0;
+  ino_t out_dir_ino_ = 0;
+  BlockText::ScratchMaker scratch_maker_;
+  ShareLooks share_;
+  size_t spill_at_;
+
+  // Owner only.
+  size_t bound_;
+  unsigned in_flight_limit_ = 1;
+  std::unique_ptr<Node> top_;  // above the start: its one child is the start
+  std::vector<Node*> path_;    // written directories whose trees are still being written
+  std::vector<Node*> held_;    // nodes that hold a descriptor
+  size_t in_flight_ = 0;
+  size_t waiting_ = 0;  // blocks read and not yet written
+  uint64_t waiting_bytes_ = 0;
+  bool stopped_ = false;
+  bool volume_to_come_ = true;
+  bool matched_any_ = false;
+  uint64_t files_ = 0, bytes_ = 0;
+  WalkReport report_;
+  std::string copy_buffer_;
+
+  // One per worker; each touched by its worker alone.
+  std::vector<std::unique_ptr<Lister>> listers_;
+  Workers workers_;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tabulon {
+
+// The threads that do a walk's reading: each takes a job (one directory)
+// from the owner and puts it back on the finished list once done. A worker
+// whose directory is large shares its stat calls with the others, in pieces
+// that any worker takes before a new job. With no threads, each job runs on
+// the owner's thread when it is handed over.
+//
+// Every field below `mutex_` is guarded by it. Waiting: idle workers on
+// `work_`, the owner on `finished_cv_`, a worker waiting for the pieces of
+// its own directory on that directory's own condition; so each wake-up
+// reaches a thread that can act on it.
+class Workers {
+ public:
+  // One piece of work; Run is called once, on a worker's thread (or the
+  // owner's, with no threads), with that worker's number (0 .. most-1).
+  class Job {
+   public:
+    virtual ~Job() = default;
+    virtual void Run(unsigned worker) = 0;
+  };
+
+  // No threads yet. Stat calls are shared from `min_share` per directory
+  // on.
+  explicit Workers(size_t min_share) : min_share_(min_share) {}
+  // Shares stat calls from `min_share` per directory on; before Grow.
+  void SetMinShare(size_t min_share) { min_share_ = min_share; }
+  // Waits for the workers to end; jobs still queued are never run.
+  ~Workers();
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  // Starts threads until there are `count` (fewer when the system will not
+  // start more). Called by the owner only.
+  void Grow(unsigned count);
+  unsigned threads() const { return started_.load(std::memory_order_relaxed); }
+
+  // Owner: queues `job` (not owned), or runs it now when there are no
+  // threads; either way it comes back through TakeFinished.
+  void Hand(Job* job);
+  // Owner: waits until at least one job has finished, then returns all that
+  // have, in the order they finished.
+  std::vector<Job*> TakeFinished();
+
+  // Worker (or owner with no threads): runs look(i) for each i in 0 ..
+  // count-1 once, sharing the calls with the other workers in pieces, and
+  // returns once all are done.
+  void ForEach(size_t count, const std::function<void(size_t)>& look);
+  // The stat pieces other workers have taken so far.
+  uint64_t pieces_shared() const { return pieces_shared_.load(std::memory_order_relaxed); }
+
+ private:
+  // The stat calls of one directory, cut into pieces.
+  struct Group {
+    const std::function<void(size_t)>* look;
+    size_t count, piece, pieces;
+    size_t next = 0;  // the first piece not yet taken
+    size_t left;      // pieces not yet done
+    std::condition_variable done;
+  };
+
+  void Loop(unsigned worker);
+  // Takes the next piece of the first group that has one; under mutex_.
+  bool TakePiece(Group** group, size_t* piece);
+  // Runs one piece, then counts it done; called and returns under `lock`.
+  void RunPiece(std::unique_lock<std::mutex>& lock, Group* group, size_t piece);
+
+  size_t min_share_;
+  std::vector<std::thread> threads_;  // the owner's
+  std::atomic<unsigned> started_{0};
+  std::atomic<uint64_t> pieces_shared_{0};
+
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable finished_cv_;
+  std::deque<Job*> jobs_;
+  std::deque<Group*> groups_;  // those with pieces not yet taken
+  std::vector<Job*> finished_;
+  bool stopping_ = false;
+};
+
+}  // namespace tabulon
