@@ -27,7 +27,9 @@
 #        1000000 3000000)
 # Settings (environment):
 #   SECTIONS=local,shapes,memory,cold,fileserver   the sections to run
-#   BIN=DIR        the build to time (default build/bin)
+#   BIN=DIR        the build whose tabulon-bench and interpreter are timed
+#                  (default build/bin; the tree maker and the bare walk come
+#                  from this checkout's build/bin)
 #   BASE=DIR       another build's bin directory, timed beside it as "base"
 #   RUNS=N         hyperfine runs in the local section (default 3)
 #   TURNS=N        rounds in turns (default 5; fileserver and cold: 3)
@@ -43,6 +45,7 @@ cd "$(dirname "$0")/.."
 sections=",${SECTIONS:-local,shapes,memory,cold,fileserver},"
 want() { [[ $sections == *",$1,"* ]]; }
 bin=$(realpath "${BIN:-$PWD/build/bin}")
+tools=$PWD/build/bin  # the tree maker and the bare walk, from this checkout
 base=${BASE:+$(realpath "$BASE")}
 runs=${RUNS:-3}
 turns=${TURNS:-5}
@@ -94,9 +97,9 @@ tree_of() {  # N [SHAPE]
   local dir="$trees/Tree $1"
   [ -z "${2:-}" ] || dir="$trees/${2#--}$1"
   if [ ! -d "$dir" ]; then
-    "$bin/tabulon-gentree" "$dir" "$1" ${2:+"$2"}
+    "$tools/tabulon-gentree" "$dir" "$1" ${2:+"$2"}
     sync
-    "$bin/tabulon-bare-walk" "$dir" >/dev/null
+    "$tools/tabulon-bare-walk" "$dir" >/dev/null
     sleep 10
   fi
   echo "$dir"
@@ -174,14 +177,14 @@ if want local; then
       -n du "sh -c \"du -a '$tree_dir' > $work/du.txt\"" \
       -n ncdu "ncdu -0 -e -o $work/ncdu.json '$tree_dir'" \
       -n gdu "gdu -n -p '$tree_dir'" \
-      -n bare-walk "$bin/tabulon-bare-walk '$tree_dir'" >/dev/null
+      -n bare-walk "$tools/tabulon-bare-walk '$tree_dir'" >/dev/null
     ratios "$work/h$n.json"
     # Tabulon and the bare walk once more, in turns, so that the machine's
     # drift over the minutes above does not decide the ratio between them.
     echo "  in turns with the bare walk:"
     pair=()
     for b in "${builds[@]}"; do pair+=("$b=$(inventory "$b" "d:\\Tree $n\\")"); done
-    in_turns "$turns" "" "${pair[@]}" "bare-walk=$bin/tabulon-bare-walk '$tree_dir'"
+    in_turns "$turns" "" "${pair[@]}" "bare-walk=$tools/tabulon-bare-walk '$tree_dir'"
     load
     # Kept for a later section that needs the same tree.
     if ! { [ "$n" = "${MEM_SIZE:-3000000}" ] && want memory; } &&
@@ -255,7 +258,7 @@ if want cold; then
     cmds=()
     for b in "${builds[@]}"; do cmds+=("$b=$(inventory "$b" "d:\\Tree $n\\")"); done
     in_turns "${COLD_TURNS:-3}" "sync; echo 3 > /proc/sys/vm/drop_caches" "${cmds[@]}" \
-      "bare-walk=$bin/tabulon-bare-walk '$tree_dir'" "gdu=gdu -n -p '$tree_dir'"
+      "bare-walk=$tools/tabulon-bare-walk '$tree_dir'" "gdu=gdu -n -p '$tree_dir'"
     load
     rm -rf "$tree_dir"
   fi
