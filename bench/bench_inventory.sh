@@ -17,7 +17,11 @@
 #               each request after FS_DELAY_US, mounted afresh for every run,
 #               with SLOWFS_PLUS=1 (attributes come with each directory read)
 #               and without (one request per lookup and per stat); tabulon
-#               against gdu -n, ncdu -o and find -printf, in turns.
+#               against gdu -n, ncdu -o and find -printf, in turns. slowfs
+#               serves at most 10 requests at once (libfuse's default), and
+#               with SLOWFS_PLUS its directory read still asks for each
+#               entry's attributes in turn (libfuse's high-level lookup), so
+#               a directory of 40 entries costs about 41 delays.
 # Runs that are timed "in turns" go round the commands once per round, each
 # round starting one command later, so that the machine's drift and the
 # other loads on it fall on all of them alike; medians and ratios to tabulon
@@ -36,6 +40,8 @@
 #   MEM_SIZE=N     (3000000)  FLAT_LONG=N (300000)  COLD_SIZE=N (1000000)
 #   FS_DELAY_US=N  (500)  FS_PLUS_SIZES="20000"  FS_NOPLUS_SIZES="20000 5000"
 #   FS_TURNS=N     (3)    COLD_TURNS=N (3)
+#   FS_IN_FLIGHT="8 16 64"  also time tabulon on the file server with each of
+#                  these many requests in flight (TABULON_IN_FLIGHT)
 # Needs hyperfine, tree, du, ncdu, gdu, python3, GNU time; the fileserver
 # section also cc, pkg-config, libfuse3-dev, fuse3 and a kernel that lets
 # this user mount FUSE file systems (/dev/fuse); the cold section root.
@@ -301,6 +307,9 @@ if want fileserver; then
       load
       cmds=()
       for b in "${builds[@]}"; do cmds+=("$b=$(inventory "$b" 'd:\Server\')"); done
+      for v in ${FS_IN_FLIGHT:-}; do
+        cmds+=("in-flight-$v=TABULON_IN_FLIGHT=$v $(inventory tabulon 'd:\Server\')")
+      done
       cleanup_each=unmount_server in_turns "${FS_TURNS:-3}" "mount_server '$src' $plus" \
         "${cmds[@]}" "gdu=gdu -n -p '$mnt'" "ncdu=ncdu -0 -e -o $work/ncdu.json '$mnt'" \
         "find=find '$mnt' -printf '%f\\t%s\\t%TD\\t%TH:%TM\\t%h\\n' > $work/find.tsv"
