@@ -40,6 +40,7 @@
 #   MEM_SIZE=N     (3000000)  FLAT_LONG=N (300000)  COLD_SIZE=N (1000000)
 #   FS_DELAY_US=N  (500)  FS_PLUS_SIZES="20000"  FS_NOPLUS_SIZES="20000 5000"
 #   FS_TURNS=N     (3)    COLD_TURNS=N (3)
+#   FS_PEERS="gdu ncdu find"  the peers timed on the file server
 #   FS_IN_FLIGHT="8 16 64"  also time tabulon on the file server with each of
 #                  these many requests in flight (TABULON_IN_FLIGHT)
 # Needs hyperfine, tree, du, ncdu, gdu, python3, GNU time; the fileserver
@@ -310,9 +311,15 @@ if want fileserver; then
       for v in ${FS_IN_FLIGHT:-}; do
         cmds+=("in-flight-$v=TABULON_IN_FLIGHT=$v $(inventory tabulon 'd:\Server\')")
       done
-      cleanup_each=unmount_server in_turns "${FS_TURNS:-3}" "mount_server '$src' $plus" \
-        "${cmds[@]}" "gdu=gdu -n -p '$mnt'" "ncdu=ncdu -0 -e -o $work/ncdu.json '$mnt'" \
-        "find=find '$mnt' -printf '%f\\t%s\\t%TD\\t%TH:%TM\\t%h\\n' > $work/find.tsv"
+      for peer in ${FS_PEERS:-gdu ncdu find}; do
+        case $peer in
+          gdu) cmds+=("gdu=gdu -n -p '$mnt'") ;;
+          ncdu) cmds+=("ncdu=ncdu -0 -e -o $work/ncdu.json '$mnt'") ;;
+          find) cmds+=("find=find '$mnt' -printf '%f\\t%s\\t%TD\\t%TH:%TM\\t%h\\n' > $work/find.tsv") ;;
+          *) echo "unknown peer $peer (gdu, ncdu, find)"; exit 2 ;;
+        esac
+      done
+      cleanup_each=unmount_server in_turns "${FS_TURNS:-3}" "mount_server '$src' $plus" "${cmds[@]}"
       load
     done
   done
