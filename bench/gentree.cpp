@@ -1,8 +1,9 @@
 // Generates a directory tree of about N entries for the benchmarks: nested
 // directories of 40 entries each, names long and short, with blanks, of
 // varied sizes, so that the listing and the short names do real work.
-// Other shapes: --flat (N files in one folder), --deep (a chain of N
-// folders), --small-in-big (a 10-file folder beside N other entries).
+// Other shapes: --flat (N files in one folder), --flat-long (N files in one
+// folder, each name 200 bytes long), --deep (a chain of N folders),
+// --small-in-big (a 10-file folder beside N other entries).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,10 +58,23 @@ bool Fill(const std::string& dir, int depth) {
   return true;
 }
 
-// N files in DIR itself.
-bool Flat(const std::string& dir, long n) {
+// NAME padded before its extension to BYTES bytes.
+std::string Padded(const std::string& name, size_t bytes) {
+  static const std::string kFiller = " of the long-named files kept in one folder";
+  size_t dot = name.rfind('.');
+  std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+  while (stem.size() + ext.size() < bytes) stem += kFiller;
+  stem.resize(bytes - ext.size());
+  return stem + ext;
+}
+
+// N files in DIR itself, with names of NAME_BYTES bytes (0: as they come).
+bool Flat(const std::string& dir, long n, size_t name_bytes = 0) {
   for (long i = 0; i < n; ++i) {
-    std::string path = dir + "/" + Name(static_cast<int>(i), false);
+    std::string name = Name(static_cast<int>(i), false);
+    if (name_bytes > 0) name = Padded(name, name_bytes);
+    std::string path = dir + "/" + name;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;
     close(fd);
@@ -88,7 +102,8 @@ bool Deep(const std::string& dir, long n) {
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: %s DIR ENTRIES [--flat|--deep|--small-in-big]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s DIR ENTRIES [--flat|--flat-long|--deep|--small-in-big]\n",
+                 argv[0]);
     return 2;
   }
   std::string root = argv[1];
@@ -101,6 +116,8 @@ int main(int argc, char** argv) {
   bool ok = true;
   if (shape == "--flat") {
     ok = Flat(root, g_left);
+  } else if (shape == "--flat-long") {
+    ok = Flat(root, g_left, 200);
   } else if (shape == "--deep") {
     ok = Deep(root, g_left);
   } else if (shape == "--small-in-big") {
