@@ -3,14 +3,10 @@
 # only those that are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev
-<<<<<<< HEAD
-          xvfb xauth fonts-liberation fonts-dancingscript desktop-file-utils
+          xvfb xauth fonts-liberation fonts-dancingscript desktop-file-utils strace
           pkg-config libxlsxwriter-dev
           # The workbook tests open the workbook in both spreadsheet programs.
           libreoffice-calc gnumeric)
-=======
-          xvfb xauth fonts-liberation fonts-dancingscript desktop-file-utils strace)
->>>>>>> issue-21
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
