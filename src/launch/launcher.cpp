@@ -16,12 +16,14 @@
 namespace tabulon {
 namespace {
 
-// An HTML report from this size on (about 40,000 rows) takes a browser
-// more than ten seconds and a gigabyte of memory.
+// From this size on (about 40,000 rows) an HTML report takes a browser
+// minutes and gigabytes of memory: Chromium shows the first rows at once,
+// but needs 2.5 GB for 40,000 rows and 6.7 GB for 100,000, and had not
+// loaded 1,000,000 rows after a quarter of an hour.
 constexpr uint64_t kLargeHtmlReport = 10'000'000;
 constexpr const char* kLargeHtmlReportWords =
-    " MB: a browser takes minutes and gigabytes of memory for it. Excel or Lotus 1-2-3 show the "
-    "same table at once.";
+    " MB: a browser takes minutes and gigabytes of memory for it. Excel or Lotus 1-2-3 show "
+    "the same table as a workbook.";
 
 }  // namespace
 
