@@ -63,6 +63,9 @@ Result<std::string> ReadableDirectory(const DriveMap& drives, const std::string&
   Result<std::string> host = drives.ToHost(dos);
   if (!host.ok() && host.status().error() == ENAMETOOLONG)
     return Status::Fail(named + " is too long a path for the system (" + host.message() + ")");
+  const int why = host.status().error();
+  if (!host.ok() && (why == EACCES || why == EPERM))
+    return Status::Fail(named + " cannot be looked for: " + host.message());
   if (!host.ok()) return Status::Fail(named + " does not exist");
   struct stat st;
   if (stat(host.value().c_str(), &st) != 0) {
