@@ -373,7 +373,7 @@ TEST_F(InventoryTrust, AFolderWhoseParentCanBeSearchedButNotReadIsInventoried) {
   const std::string last = said->substr(said->find("c:\\home\\ann\\My Site\\"));
   EXPECT_NE(last.find("My Site\\: "), std::string::npos) << last;
   EXPECT_NE(
-      last.find("public~1\\ cannot be looked for: cannot read c:\\home\\ann: Permission denied"),
+      last.find("public~1\\ cannot be looked for: cannot read c:\\home\\ann\\: Permission denied"),
       std::string::npos)
       << last;
   EXPECT_EQ(last.find("not found"), std::string::npos) << last;

@@ -23,8 +23,10 @@ std::string MakeTempDir() {
   return templ;
 }
 
-int RemoveOne(const char* path, const struct stat*, int, struct FTW*) {
-  chmod(path, 0700);
+int RemoveOne(const char* path, const struct stat*, int type, struct FTW*) {
+  // chmod follows a link: a link's target (a drive's root, "/" or the home
+  // of a prefix the program made) must never be touched.
+  if (type != FTW_SL && type != FTW_SLN) chmod(path, 0700);
   return remove(path);
 }
 
