@@ -51,6 +51,14 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// Whether host directory `dir` can be read (its names listed).
+bool CanReadDirectory(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno != EACCES && errno != EPERM;
+  close(fd);
+  return true;
+}
+
 // The host directory that a DOS path names, which must be a directory the
 // program can open, and (in *identity, when given) the identity of the
 // directory opened; a failure says which and why, in the user's words.
@@ -63,9 +71,19 @@ Result<std::string> ReadableDirectory(const DriveMap& drives, const std::string&
   Result<std::string> host = drives.ToHost(dos);
   if (!host.ok() && host.status().error() == ENAMETOOLONG)
     return Status::Fail(named + " is too long a path for the system (" + host.message() + ")");
+  const int why = host.status().error();
+  if (!host.ok() && (why == EACCES || why == EPERM))
+    return Status::Fail(named + " cannot be looked for: " + host.message());
   if (!host.ok()) return Status::Fail(named + " does not exist");
   struct stat st;
   if (stat(host.value().c_str(), &st) != 0) {
+    if (errno == ENOENT && !CanReadDirectory(HostDirectoryOf(host.value()))) {
+      // Its exact name is not there; another spelling or a short name may be.
+      std::string parent = dos.substr(0, dos.find_last_not_of('\\') + 1);
+      parent = parent.substr(0, parent.rfind('\\') + 1);
+      return Status::Fail(named + " cannot be looked for: cannot read " +
+                          ShowControlCharacters(parent) + ": " + strerror(EACCES));
+    }
     if (errno == ENOENT) return Status::Fail(named + " does not exist");
     return Status::Errno(named);
   }

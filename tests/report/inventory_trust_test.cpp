@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -351,8 +352,8 @@ TEST_F(InventoryTrust, AFolderWhoseParentCanBeSearchedButNotReadIsInventoried) {
   ASSERT_EQ(chmod(prefix.c("home/ann").c_str(), 0111), 0);  // like a home of mode 711
   std::optional<std::string> said = testing::RunWithoutOverride([&] {
     std::string out;
-    for (const char* dir :
-         {"c:\\home\\ann\\public_html\\", "c:\\home\\ann\\www\\", "c:\\home\\ann\\My Site\\"}) {
+    for (const char* dir : {"c:\\home\\ann\\public_html\\", "c:\\home\\ann\\www\\",
+                            "c:\\home\\ann\\My Site\\", "c:\\home\\ann\\public~1\\"}) {
       InventoryOutcome run = Inventory(dir);
       out += std::string(dir) + " " + (run.status.ok() ? "ok" : run.status.message()) + "\n";
       for (const char* name : {"index.htm", "page.htm"})
@@ -370,9 +371,17 @@ TEST_F(InventoryTrust, AFolderWhoseParentCanBeSearchedButNotReadIsInventoried) {
             "c:\\home\\ann\\public_html\\ ok\n  lists index.htm\n"
             "c:\\home\\ann\\www\\ ok\n  lists page.htm\n");
   const std::string last = said->substr(said->find("c:\\home\\ann\\My Site\\"));
-  EXPECT_NE(last.find(denied), std::string::npos) << last;
+  EXPECT_NE(last.find("My Site\\: "), std::string::npos) << last;
+  EXPECT_NE(
+      last.find("public~1\\ cannot be looked for: cannot read c:\\home\\ann\\: Permission denied"),
+      std::string::npos)
+      << last;
   EXPECT_EQ(last.find("not found"), std::string::npos) << last;
   EXPECT_EQ(last.find("does not exist"), std::string::npos) << last;
+  EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), 2) << last;
+  size_t at = 0;
+  for (int n = 0; n < 2; ++n, at = last.find('\n', at) + 1)
+    EXPECT_NE(last.substr(at, last.find('\n', at) - at).find(denied), std::string::npos) << last;
 }
 
 TEST_F(InventoryTrust, ASecondRunWaitsForTheFirstToReleaseTheLock) {

@@ -24,8 +24,8 @@ std::string MakeTempDir() {
 }
 
 int RemoveOne(const char* path, const struct stat*, int type, struct FTW*) {
-  // chmod follows a symbolic link: a drive linked to /dev or / must not
-  // lock the real one.
+  // chmod follows a link: a link's target (a drive's root, "/" or the home
+  // of a prefix the program made) must never be touched.
   if (type != FTW_SL && type != FTW_SLN) chmod(path, 0700);
   return remove(path);
 }
