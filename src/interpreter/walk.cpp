@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <list>
 #include <thread>
 
 #include "interpreter/exit_status.h"
@@ -35,6 +36,8 @@ constexpr unsigned kNetworkInFlight = 48;
 // a round trip.
 constexpr size_t kShareLocal = 1024;
 constexpr size_t kShareNetwork = 2;
+// Directories are read ahead from this many levels of the path at most.
+constexpr size_t kScanLevels = 64;
 
 // Whether open `fd` lies on a file system across a network (or in user
 // space, as most such clients are).
@@ -88,7 +91,8 @@ struct Walk::Node {
   Node* parent = nullptr;
   std::string name;  // in its parent
   ShortName short_name{};
-  size_t depth = 0;  // the start is 1
+  size_t depth = 0;       // the start is 1
+  size_t header_len = 0;  // of its header path
   dev_t dev = 0;     // as first read, to know it again
   ino_t ino = 0;
   int fd = -1;    // held for opening its subdirectories; -1 when not
@@ -98,7 +102,7 @@ struct Walk::Node {
   SubdirList subdirs;
   size_t handed = 0;  // subdirs[0 .. handed) have nodes
   // The nodes of those not yet written out with their trees, in order.
-  std::deque<std::unique_ptr<Node>> children;
+  std::list<std::unique_ptr<Node>> children;
   // Could not be opened again: its subdirectories not yet met are left.
   bool broken = false;
 
@@ -198,6 +202,7 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   auto start = std::make_unique<Node>();
   start->parent = top_.get();
   start->depth = 1;
+  start->header_len = header.size();
   start->dev = self.st_dev;
   start->ino = self.st_ino;
   Keep(*start, fd);
@@ -264,6 +269,10 @@ Walk::Node* Walk::NextToWrite() {
 void Walk::Pop() {
   Node* top = path_.back();
   path_.pop_back();
+  // The node whose header path is kept must outlive it.
+  const Node* n = header_node_;
+  while (n && n->depth > top->depth) n = n->parent;
+  if (n == top) header_node_ = top->depth > 1 ? top->parent : nullptr;
   Release(*top);
   if (!path_.empty()) path_.back()->children.pop_front();
 }
@@ -275,6 +284,9 @@ Walk::Node* Walk::AddChild(Node& parent) {
   child->name = std::string(parent.subdirs.names[k]);
   child->short_name = parent.subdirs.short_names[k];
   child->depth = parent.depth + 1;
+  child->header_len = (parent.depth == 1 && at_root_ ? 0 : 1) +
+                      (parent.depth == 0 ? start_header_.size() : parent.header_len) +
+                      child->short_name.size;
   if (parent.handed == parent.subdirs.size()) {
     parent.subdirs = SubdirList();
     parent.handed = 0;
@@ -286,20 +298,24 @@ Walk::Node* Walk::AddChild(Node& parent) {
 
 // The first directory, in the order of writing, that may be read now: in
 // the trees of the directories read and not yet written first, then the
-// next subdirectory of each directory on the path, deepest first.
+// next subdirectory of each directory on the path, deepest first. Looks
+// kScanLevels up the path at most, so that a deep path costs no more than
+// a shallow one.
 Walk::Node* Walk::FindReady() {
-  std::vector<std::pair<Node*, size_t>> stack;
-  for (size_t level = path_.size(); level-- > 0;) {
+  using Child = std::list<std::unique_ptr<Node>>::iterator;
+  std::vector<std::pair<Node*, Child>> stack;
+  const size_t top = path_.size() > kScanLevels ? path_.size() - kScanLevels : 0;
+  for (size_t level = path_.size(); level-- > top;) {
     Node* on_path = path_[level];
     for (auto& child : on_path->children) {
       if (level + 1 < path_.size() && child.get() == path_[level + 1]) continue;
       if (child->state != Node::kRead) continue;
-      stack.assign(1, {child.get(), 0});
+      stack.assign(1, {child.get(), child->children.begin()});
       while (!stack.empty()) {
         auto& [node, next] = stack.back();
-        if (next < node->children.size()) {
-          Node* below = node->children[next++].get();
-          if (below->state == Node::kRead) stack.push_back({below, 0});
+        if (next != node->children.end()) {
+          Node* below = (next++)->get();
+          if (below->state == Node::kRead) stack.push_back({below, below->children.begin()});
           continue;
         }
         if (node->has_more()) return AddChild(*node);
@@ -319,14 +335,12 @@ bool Walk::HandOut(Node& node, bool is_next) {
   read->walk = this;
   read->node = &node;
   read->is_next = is_next;
-  std::vector<size_t> header_len;
-  read->header = HeaderOf(node, &header_len);
+  read->header = HeaderOf(node);
   Node* anchor = &node;
   if (node.depth > 1) {
     // From the nearest open ancestor (the start always holds its own).
     for (anchor = node.parent; anchor->fd < 0; anchor = anchor->parent)
-      read->steps.push_back(
-          {anchor->name, anchor->dev, anchor->ino, header_len[anchor->depth - 1]});
+      read->steps.push_back({anchor->name, anchor->dev, anchor->ino, anchor->header_len});
     std::reverse(read->steps.begin(), read->steps.end());
     read->name = node.name;
   }
@@ -481,19 +495,34 @@ void Walk::Finish() {
   }
 }
 
-// The header path of `node`; with `lengths`, also those of its ancestors
-// and its own (the start's first), as lengths of it.
-std::string Walk::HeaderOf(const Node& node, std::vector<size_t>* lengths) const {
+// Whether `node` is the node whose header path header_ holds, or one of
+// its nearest ancestors (whose paths are the start of it).
+bool Walk::NearLast(const Node* node) const {
+  const Node* k = header_node_;
+  for (int i = 0; k && k->depth > 0 && i < 4; k = k->parent, ++i)
+    if (k == node) return true;
+  return false;
+}
+
+// The header path of `node`, made from the last one asked for when that
+// is near, so that a deep tree costs no more than a shallow one.
+const std::string& Walk::HeaderOf(const Node& node) {
   std::vector<const Node*> line;
-  for (const Node* n = &node; n->depth > 1; n = n->parent) line.push_back(n);
-  std::string header = start_header_;
-  if (lengths) lengths->assign(1, header.size());
-  for (size_t i = line.size(); i-- > 0;) {
-    if (header.back() != '\\') header.push_back('\\');
-    header.append(line[i]->short_name.view());
-    if (lengths) lengths->push_back(header.size());
+  const Node* n = &node;
+  for (; n->depth > 1 && line.size() < 4 && !NearLast(n); n = n->parent) line.push_back(n);
+  if (NearLast(n)) {
+    header_.resize(n->header_len);
+  } else {
+    line.clear();
+    for (n = &node; n->depth > 1; n = n->parent) line.push_back(n);
+    header_ = start_header_;
   }
-  return header;
+  for (size_t i = line.size(); i-- > 0;) {
+    if (header_.back() != '\\') header_.push_back('\\');
+    header_.append(line[i]->short_name.view());
+  }
+  header_node_ = &node;
+  return header_;
 }
 
 // Worker: reads the directory of `read` into its block.

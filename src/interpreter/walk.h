@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -94,7 +93,8 @@ class Walk {
   void Write(Node& node);
   void CopyOut(const BlockText& text);
   void Finish();
-  std::string HeaderOf(const Node& node, std::vector<size_t>* lengths = nullptr) const;
+  bool NearLast(const Node* node) const;
+  const std::string& HeaderOf(const Node& node);
   void Pop();
 
   // Worker.
@@ -110,6 +110,8 @@ class Walk {
   std::ostream& err_;
   bool at_root_ = false;
   std::string start_header_;
+  std::string header_;  // the header path of header_node_
+  const Node* header_node_ = nullptr;
   bool out_dir_known_ = false;
   dev_t out_dir_dev_ = 0;
   ino_t out_dir_ino_ = 0;
