@@ -161,14 +161,15 @@ TEST(CommandLine, TheProgramDirectoryIsMadeInFreshAndOldPrefixes) {
 
 TEST(CommandLine, AnEmptyPrefixDirectoryIsSetUpLikeANewOne) {
   TempPrefix p;
-  p.File("docs/letter.txt");
   const std::string empty = p.root() + "/empty prefix";  // as made by mktemp -d
   ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
-  Outcome o = Tabulon(p, "'" + p.c("docs") + "'", empty);
+  // Its own drive C, which the program makes: a path through the busy /tmp
+  // could meet a sibling taking a short name meanwhile.
+  Outcome o = Tabulon(p, "'c:\\'", empty);
   ASSERT_EQ(o.status, 0) << o.err;
   const std::string reports = empty + "/drive_c/Program Files/Tabulon/";
   EXPECT_EQ(o.out, reports + "FILE_DAT.txt\n" + reports + "FILE_DAT.html\n");
-  EXPECT_NE(ReadFile(reports + "FILE_DAT.txt").find("\tletter.txt\t"), std::string::npos);
+  EXPECT_NE(ReadFile(reports + "FILE_DAT.txt").find("\tcommand.com\t"), std::string::npos);
   struct stat st;
   for (const char* made :
        {"/dosdevices/c:", "/dosdevices/z:", "/drive_c/command.com", "/drive_c/viewers/excel.exe"})
@@ -178,7 +179,7 @@ TEST(CommandLine, AnEmptyPrefixDirectoryIsSetUpLikeANewOne) {
   const std::string other = p.root() + "/other";
   ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
   p.File("../../other/notes.txt");
-  o = Tabulon(p, "'" + p.c("docs") + "'", other);
+  o = Tabulon(p, "'c:\\'", other);
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("holds other files but no dosdevices/ directory"), std::string::npos)
       << o.err;
