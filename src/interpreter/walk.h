@@ -88,6 +88,7 @@ class Walk {
   bool MakeRoom();
   void Keep(Node& node, int fd);
   void Release(Node& node);
+  void ReleaseTree(Node& root);
   void ReleaseIfDone(Node& node);
   void Finished(Read* read);
   void Write(Node& node);
@@ -96,6 +97,7 @@ class Walk {
   bool NearLast(const Node* node) const;
   const std::string& HeaderOf(const Node& node);
   void Pop();
+  void Drain();
 
   // Worker.
   void ReadDirectory(Read& read, unsigned worker);
