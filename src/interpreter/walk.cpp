@@ -366,7 +366,7 @@ bool Walk::HandOut(Node& node, bool is_next) {
   report_.most_in_flight =
       std::max<unsigned>(report_.most_in_flight, static_cast<unsigned>(in_flight_));
   if (workers_.threads() > 0) ++report_.handed_out;
-  workers_.Hand(read.release());
+  workers_.Hand(read.release(), is_next);
   return true;
 }
 
