@@ -166,7 +166,8 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
     } else if (errno == EACCES || errno == EPERM) {
       log.DirectoryDenied(header);
     } else {
-      log.Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(header, "..")));
+      const int error = errno;
+      log.Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(header, ".."), error));
     }
   }
   for (uint32_t i : items_) {

@@ -139,7 +139,8 @@ int Interpreter::Del(const std::vector<std::string>& words) {
     return kExitDone;
   }
   if (found != 0) {
-    err_ << ShowControlCharacters(ErrnoMessage("Cannot delete " + words[1])) << "\n";
+    const int error = errno;
+    err_ << ShowControlCharacters(ErrnoMessage("Cannot delete " + words[1], error)) << "\n";
     return kExitFailed;
   }
   if (S_ISDIR(st.st_mode)) {
@@ -147,7 +148,8 @@ int Interpreter::Del(const std::vector<std::string>& words) {
     return kExitFailed;
   }
   if (unlink(host.value().c_str()) != 0) {
-    err_ << ShowControlCharacters(ErrnoMessage("Cannot delete " + words[1])) << "\n";
+    const int error = errno;
+    err_ << ShowControlCharacters(ErrnoMessage("Cannot delete " + words[1], error)) << "\n";
     return kExitFailed;
   }
   return kExitDone;

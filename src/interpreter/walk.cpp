@@ -496,7 +496,8 @@ void Walk::CopyOut(const BlockText& text) {
               std::min<uint64_t>(copy_buffer_.size(), text.size() - at), static_cast<off_t>(at));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      out_.Fail(Status::Errno("cannot read a scratch file", n < 0 ? errno : EIO));
+      const int error = n < 0 ? errno : EIO;
+      out_.Fail(Status::Errno("cannot read a scratch file", error));
       return;
     }
     out_.Write(std::string_view(copy_buffer_.data(), static_cast<size_t>(n)));
@@ -555,7 +556,8 @@ void Walk::ReadDirectory(Read& read, unsigned worker) {
     const bool owned = !read.name.empty();
     struct stat st;
     if (fstat(fd, &st) != 0) {
-      log.Fail(kExitFailed, ErrnoMessage("Cannot read " + read.header));
+      const int error = errno;
+      log.Fail(kExitFailed, ErrnoMessage("Cannot read " + read.header, error));
     } else if (out_dir_known_ && !read.is_next && st.st_dev == out_dir_dev_ &&
                st.st_ino == out_dir_ino_) {
       read.outcome = Read::kAgain;
