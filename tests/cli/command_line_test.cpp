@@ -209,8 +209,10 @@ TEST(CommandLine, AKillAtAnyWriteOrRenameLeavesAWholePairAfterTheNextStart) {
       // The earlier pair, then a run that the n-th such call kills.
       std::ofstream(reports + "FILE_DAT.txt", std::ios::binary) << old_text;
       std::ofstream(reports + "FILE_DAT.html", std::ios::binary) << old_html;
-      const std::string strace = std::string("strace -qq -o /dev/null -e trace=?") + call +
-                                 " -e inject=?" + call + ":signal=KILL:when=" + std::to_string(n);
+      // LeakSanitizer cannot run under a tracer, so a sanitizer build leaves it out here.
+      const std::string strace =
+          std::string("ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null -e trace=?") + call +
+              " -e inject=?" + call + ":signal=KILL:when=" + std::to_string(n);
       Outcome o = Tabulon(p, docs, "", strace);
       if (o.status == 0) break;  // ran to its end: no n-th call
       ASSERT_EQ(o.status, 128 + SIGKILL) << o.err;
