@@ -26,7 +26,7 @@ void Workers::Grow(unsigned count) {
   }
 }
 
-void Workers::Hand(Job* job, bool first) {
+void Workers::Hand(Job* job) {
   if (threads_.empty()) {
     job->Run(0);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -35,10 +35,7 @@ void Workers::Hand(Job* job, bool first) {
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (first)
-      jobs_.push_front(job);
-    else
-      jobs_.push_back(job);
+    jobs_.push_back(job);
   }
   work_.notify_one();
 }
