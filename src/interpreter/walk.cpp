@@ -128,7 +128,10 @@ struct Walk::Read : Workers::Job {
   bool at_root = false;
   bool is_next = false;  // the next to write: may be the one holding the output
 
-  enum Outcome { kListed, kFailed, kLost, kDeferred, kNoRoom } outcome = kFailed;
+  // kAgain: to be read again when it is the next to write; `no_room` then
+  // says why, when it was for want of a descriptor.
+  enum Outcome { kListed, kFailed, kLost, kAgain } outcome = kFailed;
+  std::string no_room;
   size_t lost_step = 0;
   int fd = -1;  // open when it has subdirectories to open from it
   dev_t dev = 0;
@@ -168,7 +171,17 @@ Walk::Walk(const DirOptions& options, std::string pattern, std::string volume, F
   }
 }
 
-Walk::~Walk() {
+Walk::~Walk() { Drain(); }
+
+// Waits for the reads in flight and drops them, then every node left,
+// closing what they hold.
+void Walk::Drain() {
+  while (in_flight_ > 0)
+    for (Workers::Job* job : workers_.TakeFinished()) {
+      --in_flight_;
+      --static_cast<Read*>(job)->anchor_node->users;
+      delete static_cast<Read*>(job);
+    }
   while (!path_.empty()) Pop();
 }
 
@@ -211,12 +224,7 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
 
   while (Step()) {
   }
-  while (in_flight_ > 0)
-    for (Workers::Job* job : workers_.TakeFinished()) {
-      --in_flight_;
-      delete static_cast<Read*>(job);
-    }
-  while (!path_.empty()) Pop();
+  Drain();
   Finish();
   report_.workers = workers_.threads();
   report_.pieces_shared = workers_.pieces_shared();
@@ -243,12 +251,6 @@ bool Walk::Step() {
     Node* next = FindReady();
     if (!next || !HandOut(*next, false)) break;
   }
-  if (in_flight_ == 0) {
-    // Nothing is being read, yet the next directory cannot be: there is
-    // not a descriptor to be had.
-    log_.Fail(kExitFailed, "Cannot open " + HeaderOf(*NextToWrite()) + ": no descriptor left");
-    return false;
-  }
   for (Workers::Job* job : workers_.TakeFinished()) Finished(static_cast<Read*>(job));
   return true;
 }
@@ -273,8 +275,19 @@ void Walk::Pop() {
   const Node* n = header_node_;
   while (n && n->depth > top->depth) n = n->parent;
   if (n == top) header_node_ = top->depth > 1 ? top->parent : nullptr;
-  Release(*top);
+  ReleaseTree(*top);
   if (!path_.empty()) path_.back()->children.pop_front();
+}
+
+// Closes the descriptors of `root` and of every node below it.
+void Walk::ReleaseTree(Node& root) {
+  std::vector<Node*> stack = {&root};
+  while (!stack.empty()) {
+    Node* node = stack.back();
+    stack.pop_back();
+    Release(*node);
+    for (auto& child : node->children) stack.push_back(child.get());
+  }
 }
 
 Walk::Node* Walk::AddChild(Node& parent) {
@@ -353,7 +366,7 @@ bool Walk::HandOut(Node& node, bool is_next) {
   report_.most_in_flight =
       std::max<unsigned>(report_.most_in_flight, static_cast<unsigned>(in_flight_));
   if (workers_.threads() > 0) ++report_.handed_out;
-  workers_.Hand(read.release());
+  workers_.Hand(read.release(), is_next);
   return true;
 }
 
@@ -407,17 +420,26 @@ void Walk::Finished(Read* read_ptr) {
   Node& node = *read->node;
   --read->anchor_node->users;
   ReleaseIfDone(*read->anchor_node);
-  if (read->outcome == Read::kDeferred || read->outcome == Read::kNoRoom) {
-    // Read again when it is the next to write, with a descriptor fewer held.
-    if (read->outcome == Read::kNoRoom) bound_ = std::max<size_t>(2, held_.size() + in_flight_);
-    node.state = Node::kNew;
-    return;
+  if (read->outcome == Read::kAgain) {
+    // With nothing else being read and no descriptor but the start's held,
+    // no descriptor can be freed for the next directory: it fails.
+    const bool stuck =
+        !read->no_room.empty() && read->is_next && in_flight_ == 0 && held_.size() <= 1;
+    if (!stuck) {
+      // Read again when it is the next to write, with a descriptor fewer held.
+      if (!read->no_room.empty()) bound_ = std::max<size_t>(2, held_.size() + in_flight_);
+      node.state = Node::kNew;
+      return;
+    }
+    ErrorLog log(&read->block.failures);
+    log.Fail(kExitFailed, read->no_room);
+    read->block.status = log.status();
+    read->outcome = Read::kFailed;
   }
   if (read->outcome == Read::kLost) {
     Node* lost = node.parent;
     while (lost->depth > read->anchor_node->depth + 1 + read->lost_step) lost = lost->parent;
     lost->broken = true;
-    ReleaseIfDone(*lost);
   }
   node.state = Node::kRead;
   node.dev = read->dev;
@@ -538,7 +560,7 @@ void Walk::ReadDirectory(Read& read, unsigned worker) {
       log.Fail(kExitFailed, ErrnoMessage("Cannot read " + read.header, error));
     } else if (out_dir_known_ && !read.is_next && st.st_dev == out_dir_dev_ &&
                st.st_ino == out_dir_ino_) {
-      read.outcome = Read::kDeferred;
+      read.outcome = Read::kAgain;
     } else {
       read.outcome = Read::kListed;
       read.dev = st.st_dev;
@@ -583,7 +605,8 @@ int Walk::OpenDirectory(Read& read, ErrorLog& log) {
     if (next >= 0) close(next);
     const std::string header = read.header.substr(0, step.header_len);
     if (error == EMFILE || error == ENFILE) {
-      read.outcome = Read::kNoRoom;
+      read.outcome = Read::kAgain;
+      read.no_room = ErrnoMessage("Cannot open " + header, error);
       return -1;
     }
     read.outcome = Read::kLost;
@@ -599,12 +622,14 @@ int Walk::OpenDirectory(Read& read, ErrorLog& log) {
   const int error = errno;
   if (!read.steps.empty()) close(fd);
   if (opened >= 0) return opened;
-  if (error == EMFILE || error == ENFILE)
-    read.outcome = Read::kNoRoom;
-  else if (error == EACCES || error == EPERM)
+  if (error == EMFILE || error == ENFILE) {
+    read.outcome = Read::kAgain;
+    read.no_room = ErrnoMessage("Cannot open " + read.header, error);
+  } else if (error == EACCES || error == EPERM) {
     log.Fail(kExitUnreadable, std::string(kAccessDenied) + read.header);
-  else
+  } else {
     log.Fail(kExitFailed, ErrnoMessage("Cannot open " + read.header, error));
+  }
   return -1;
 }
 

@@ -33,26 +33,41 @@ struct WalkReport {
 // subdirectories); workers read directories, each into a block, ahead of
 // the owner.
 //
-// Ownership (what -> who owns it -> how it passes):
-//   the output, the error stream, the totals -> the owner -> never passes.
+// Ownership (what -> who owns it -> how it passes). This is the one rule
+// for the walk and its Workers and Listers:
+//   options_, pattern_, volume_, at_root_, start_header_, out_dir_*,
+//     scratch_maker_, share_, spill_at_ -> set by the owner before any job
+//     is handed out -> only read after that, by any thread.
+//   the output's buffer, its status, the error stream, the totals, every
+//     other field of the walk -> the owner -> never passes. Workers only
+//     call out_.OpenScratch(), through scratch_maker_, which reads the
+//     output's name and nothing the owner writes.
 //   every Node (a directory met and not yet written with its whole tree),
 //     its descriptor and its place in the order -> the owner -> never
 //     passes; a worker only opens from a node's descriptor, while the
 //     node's `users` count keeps the owner from closing it.
-//   a Read (what to open, and the block read from it) -> the owner, then
-//     one worker, then the owner again -> Workers::Hand and
-//     Workers::TakeFinished, under the workers' lock.
+//   a Read (what to open, and the block read from it, with its scratch
+//     file) -> the owner, then one worker, then the owner again ->
+//     Workers::Hand and Workers::TakeFinished, under the workers' lock.
+//   a Lister -> one worker (listers_[worker]) -> never passes, except
+//     that while its worker waits in ForEach for the stat calls of its
+//     directory, the workers that take pieces of them read its fd_,
+//     names_, types_ and matched_ (not changed until ForEach returns) and
+//     each writes looked_[i] of its own entries alone; the workers' lock
+//     orders those writes before ForEach returns.
 //   a piece of a directory's stat calls -> the worker that takes it ->
 //     taken and counted done under the workers' lock.
-//   a Lister -> one worker -> never passes.
 //
 // The order: the owner writes the blocks in pre-order. The next directory
-// to write is always handed out first, whatever the bounds, so the walk
-// always moves on; others are read ahead in the order
-// they will be written, while fewer than a set number of blocks (and bytes)
-// wait to be written. A directory that holds the output is read only when
-// it is next, so that the output's own row shows what was written before
-// it, as on one thread. The owner stops at the first failure to write.
+// to write is always handed out first, whatever the bounds, and jumps the
+// queue of jobs not yet taken, so the walk always moves on; others are
+// read ahead in the order they will be written, while fewer than a set
+// number of blocks (and bytes) wait to be written. A directory that holds
+// the output is read only when it is next, so that the output's own row
+// shows what was written before it, as on one thread. A directory that
+// finds no descriptor is read again when it is next; when it is next,
+// nothing else is being read and no descriptor but the start's is held,
+// it fails instead. The owner stops at the first failure to write.
 //
 // Descriptors: the start stays open; a directory's descriptor is kept while
 // its subdirectories are still to be opened from it and the bound allows,
@@ -88,6 +103,7 @@ class Walk {
   bool MakeRoom();
   void Keep(Node& node, int fd);
   void Release(Node& node);
+  void ReleaseTree(Node& root);
   void ReleaseIfDone(Node& node);
   void Finished(Read* read);
   void Write(Node& node);
@@ -96,6 +112,7 @@ class Walk {
   bool NearLast(const Node* node) const;
   const std::string& HeaderOf(const Node& node);
   void Pop();
+  void Drain();
 
   // Worker.
   void ReadDirectory(Read& read, unsigned worker);
@@ -135,7 +152,8 @@ class Walk {
   WalkReport report_;
   std::string copy_buffer_;
 
-  // One per worker; each touched by its worker alone.
+  // One per worker, made before any job is handed out; each as the
+  // ownership rule above says.
   std::vector<std::unique_ptr<Lister>> listers_;
   Workers workers_;
 };

@@ -26,7 +26,7 @@ void Workers::Grow(unsigned count) {
   }
 }
 
-void Workers::Hand(Job* job) {
+void Workers::Hand(Job* job, bool first) {
   if (threads_.empty()) {
     job->Run(0);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -35,7 +35,10 @@ void Workers::Hand(Job* job) {
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back(job);
+    if (first)
+      jobs_.push_front(job);
+    else
+      jobs_.push_back(job);
   }
   work_.notify_one();
 }

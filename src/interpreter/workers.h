@@ -18,7 +18,8 @@ namespace tabulon {
 // that any worker takes before a new job. With no threads, each job runs on
 // the owner's thread when it is handed over.
 //
-// Every field below `mutex_` is guarded by it. Waiting: idle workers on
+// Who owns what across the threads is the ownership rule in walk.h. Here:
+// every field below `mutex_` is guarded by it. Waiting: idle workers on
 // `work_`, the owner on `finished_cv_`, a worker waiting for the pieces of
 // its own directory on that directory's own condition; so each wake-up
 // reaches a thread that can act on it.
@@ -47,9 +48,10 @@ class Workers {
   void Grow(unsigned count);
   unsigned threads() const { return started_.load(std::memory_order_relaxed); }
 
-  // Owner: queues `job` (not owned), or runs it now when there are no
-  // threads; either way it comes back through TakeFinished.
-  void Hand(Job* job);
+  // Owner: queues `job` (not owned), ahead of all queued with `first`, or
+  // runs it now when there are no threads; either way it comes back
+  // through TakeFinished.
+  void Hand(Job* job, bool first = false);
   // Owner: waits until at least one job has finished, then returns all that
   // have, in the order they finished.
   std::vector<Job*> TakeFinished();

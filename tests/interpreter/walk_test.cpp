@@ -4,9 +4,11 @@
 // really was handed out.
 #include "interpreter/walk.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -272,6 +275,150 @@ TEST(Walk, AnOutputThatFailsStopsTheWalkWhereOneThreadWould) {
     EXPECT_NE(every.closed, "") << limit;
     EXPECT_EQ(whole.listing.compare(0, every.listing.size(), every.listing), 0) << limit;
   }
+}
+
+// Runs `work` in a child process and returns what it told. The child is
+// killed, and the test fails, only when it has not told within a minute:
+// a walk that never ends must not hold up the suite.
+std::string TellFromChild(const std::function<std::string()>& work) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipe_fds[0]);
+    const std::string told = work();
+    FileWriter pipe_out;
+    pipe_out.Attach(pipe_fds[1], "pipe");
+    pipe_out.Write(told);
+    _exit(pipe_out.Close().ok() ? 0 : 127);
+  }
+  close(pipe_fds[1]);
+  std::string told;
+  char buffer[4096];
+  for (;;) {
+    struct pollfd watch = {pipe_fds[0], POLLIN, 0};
+    const int ready = poll(&watch, 1, 60000);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      kill(pid, SIGKILL);
+      told = "the child never finished";
+      break;
+    }
+    const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    told.append(buffer, static_cast<size_t>(n));
+  }
+  close(pipe_fds[0]);
+  int wait_status = 0;
+  if (waitpid(pid, &wait_status, 0) != pid || !WIFEXITED(wait_status) ||
+      WEXITSTATUS(wait_status) != 0)
+    told += "\nthe child did not end normally";
+  return told;
+}
+
+// The number of descriptors the process holds.
+int OpenDescriptors() {
+  DIR* dir = opendir("/proc/self/fd");
+  if (!dir) return -1;
+  int count = 0;
+  while (struct dirent* d = readdir(dir))
+    if (d->d_name[0] != '.') ++count;
+  closedir(dir);
+  return count - 1;  // the one reading /proc/self/fd
+}
+
+TEST(Walk, ADirectoryThatCannotBeOpenedForWantOfDescriptorsIsAFailureAndTheWalkGoesOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers' runtime opens descriptors of its own (a pipe to check
+  // memory before it reports), so it cannot run with none to spare.
+  GTEST_SKIP() << "needs a process with no descriptor to spare";
+#endif
+  TempPrefix p;
+  p.File("t/top.txt", "t");
+  p.File("t/A/a.txt", "a");
+  p.File("t/B/b.txt", "b");
+  p.File("t/B/C/c.txt", "c");
+  struct Case {
+    const char* name;
+    unsigned in_flight;
+    bool every_step;
+  };
+  const Case cases[] = {{"one thread", 1, false}, {"eight", 8, false}, {"every step", 8, true}};
+  for (const Case& c : cases) {
+    const std::string told = TellFromChild([&] {
+      FileWriter out;
+      if (!out.Create(p.c("out.dir")).ok()) return std::string("no output");
+      // Room for the start directory and no more.
+      const int lowest_free = dup(0);
+      close(lowest_free);
+      struct rlimit rl;
+      getrlimit(RLIMIT_NOFILE, &rl);
+      rl.rlim_cur = static_cast<rlim_t>(lowest_free + 1);
+      if (setrlimit(RLIMIT_NOFILE, &rl) != 0) return std::string("no limit");
+      DirOptions options;
+      options.recursive = true;
+      options.in_flight = c.in_flight;
+      options.hand_out_every_step = c.every_step;
+      std::ostringstream err;
+      const int status = RunDir(p.drives(), "c:\\t\\*.*", options, out, err);
+      return std::to_string(status) + "\n" + err.str() + (out.Close().ok() ? "" : "not closed\n");
+    });
+    EXPECT_EQ(told, std::to_string(kExitFailed) +
+                        "\n"
+                        "Cannot open C:\\T\\A: Too many open files\n"
+                        "Cannot open C:\\T\\B: Too many open files\n")
+        << c.name;
+    const std::string listing = testing::ReadFile(p.c("out.dir"));
+    EXPECT_NE(listing.find("top.txt"), std::string::npos) << c.name;
+    EXPECT_NE(listing.find("Total Files Listed:"), std::string::npos) << c.name;
+  }
+}
+
+TEST(Walk, AWalkStoppedByItsOutputLeavesNoDescriptorOpen) {
+  // A listing many times the output's buffer, with directories read ahead
+  // that hold descriptors for their own subdirectories.
+  TempPrefix p;
+  for (int part = 0; part < 30; ++part) {
+    const std::string dir = "t/Part " + std::to_string(part) + "/";
+    for (int f = 0; f < 60; ++f) p.File(dir + "File number " + std::to_string(f) + ".txt", "f");
+    for (int sub = 0; sub < 6; ++sub) {
+      p.File(dir + "Sub " + std::to_string(sub) + "/x/x.txt", "x");
+      p.File(dir + "Sub " + std::to_string(sub) + "/y/y.txt", "y");
+    }
+  }
+  const std::string told = TellFromChild([&] {
+    std::string told;
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl = {1 << 20, 1 << 20};
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return std::string("no limit");
+    for (const Way& way : kWays) {
+      for (long limit : {0L, 70000L, 140000L}) {
+        if (way.every_step) continue;  // its scratch files fail first
+        const int before = OpenDescriptors();
+        FileWriter out;
+        if (!out.Create(p.c("out.dir")).ok()) return std::string("no output");
+        rl = {static_cast<rlim_t>(limit), static_cast<rlim_t>(1 << 20)};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        DirOptions options;
+        options.recursive = true;
+        options.in_flight = way.in_flight;
+        options.max_open_dirs = way.max_open_dirs;
+        std::ostringstream err;
+        RunDir(p.drives(), "c:\\t\\*.*", options, out, err);
+        const bool failed = !out.Close().ok();
+        rl = {1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        const int after = OpenDescriptors();
+        if (!failed || after != before)
+          told += std::string(way.name) + " at " + std::to_string(limit) + ": " +
+                  std::to_string(before) + " -> " + std::to_string(after) +
+                  (failed ? "\n" : ", the output did not fail\n");
+      }
+    }
+    return told;
+  });
+  EXPECT_EQ(told, "");
 }
 
 TEST(Walk, AHugeFlatFolderListsAsOnOneThreadWithItsStatCallsShared) {
