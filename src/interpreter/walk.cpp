@@ -31,11 +31,6 @@ constexpr size_t kSpillAt = 256 << 10;
 // Directories read at once across a network: enough to hide a round trip
 // of half a millisecond behind the time it takes to list what comes back.
 constexpr unsigned kNetworkInFlight = 48;
-// The entries from which a directory's stat calls are shared: on a local
-// disk only a large directory is worth it; across a network every call is
-// a round trip.
-constexpr size_t kShareLocal = 1024;
-constexpr size_t kShareNetwork = 2;
 // Directories are read ahead from this many levels of the path at most.
 constexpr size_t kScanLevels = 64;
 
@@ -157,7 +152,7 @@ Walk::Walk(const DirOptions& options, std::string pattern, std::string volume, F
       err_(err),
       spill_at_(options.hand_out_every_step ? 0 : kSpillAt),
       bound_(DescriptorBound(options.max_open_dirs)),
-      workers_(options.hand_out_every_step ? 2 : kShareLocal) {
+      workers_(options.hand_out_every_step) {
   scratch_maker_ = [this] { return MakeScratch(); };
   share_ = [this](size_t count, const std::function<void(size_t)>& look) {
     workers_.ForEach(count, look);
@@ -202,11 +197,7 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   if (options_.after_directory) in_flight = 1;
   in_flight_limit_ =
       static_cast<unsigned>(std::min<size_t>(in_flight, std::max<size_t>(1, bound_ - 1)));
-  const bool across_network = IsNetworkFileSystem(fd);
-  if (in_flight_limit_ > 1) {
-    if (!options_.hand_out_every_step && across_network) workers_.SetMinShare(kShareNetwork);
-    workers_.Grow(in_flight_limit_);
-  }
+  if (in_flight_limit_ > 1) workers_.Grow(in_flight_limit_);
   listers_.resize(std::max(1u, in_flight_limit_));
   for (auto& lister : listers_) lister = std::make_unique<Lister>(pattern_, options_.recursive);
 

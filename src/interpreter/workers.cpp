@@ -1,6 +1,7 @@
 #include "interpreter/workers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 namespace tabulon {
@@ -85,27 +86,41 @@ bool Workers::TakePiece(Group** group, size_t* piece) {
 
 void Workers::RunPiece(std::unique_lock<std::mutex>& lock, Group* group, size_t piece) {
   lock.unlock();
-  const size_t end = std::min(group->count, (piece + 1) * group->piece);
-  for (size_t i = piece * group->piece; i < end; ++i) (*group->look)(i);
+  const size_t begin = group->first + piece * group->piece;
+  const size_t end = std::min(group->count, begin + group->piece);
+  for (size_t i = begin; i < end; ++i) (*group->look)(i);
   lock.lock();
   if (--group->left == 0) group->done.notify_one();
 }
 
 void Workers::ForEach(size_t count, const std::function<void(size_t)>& look) {
+  // Calls that have taken this long are slow enough to be worth sharing.
+  constexpr auto kShareAfter = std::chrono::milliseconds(1);
   const unsigned helpers = threads();
-  if (helpers < 2 || count < std::max<size_t>(min_share_, 2)) {
-    for (size_t i = 0; i < count; ++i) look(i);
+  const auto start = std::chrono::steady_clock::now();
+  size_t first = 0;
+  if (!share_at_once_ || helpers < 2)
+    for (; first < count; ++first) {
+      if (helpers >= 2 && count - first >= 2 &&
+          std::chrono::steady_clock::now() - start >= kShareAfter)
+        break;
+      look(first);
+    }
+  if (count - first < 2) {
+    for (; first < count; ++first) look(first);
     return;
   }
   Group group;
   group.look = &look;
+  group.first = first;
   group.count = count;
-  group.piece = std::clamp<size_t>(count / (4 * static_cast<size_t>(helpers)), 1, 64);
-  group.pieces = (count + group.piece - 1) / group.piece;
+  group.piece = std::clamp<size_t>((count - first) / (4 * static_cast<size_t>(helpers)), 1, 64);
+  group.pieces = (count - first + group.piece - 1) / group.piece;
   group.left = group.pieces;
   std::unique_lock<std::mutex> lock(mutex_);
   groups_.push_back(&group);
-  work_.notify_all();
+  // Wakes as many idle workers as there are pieces for, not all of them.
+  for (size_t i = 1; i < std::min<size_t>(group.pieces, helpers); ++i) work_.notify_one();
   // This worker takes pieces too, its own first; then waits for the rest.
   while (group.next < group.pieces) {
     const size_t piece = group.next++;

@@ -14,9 +14,10 @@ namespace tabulon {
 
 // The threads that do a walk's reading: each takes a job (one directory)
 // from the owner and puts it back on the finished list once done. A worker
-// whose directory is large shares its stat calls with the others, in pieces
-// that any worker takes before a new job. With no threads, each job runs on
-// the owner's thread when it is handed over.
+// whose directory's stat calls turn out slow (each a round trip to a file
+// server, or a large directory) shares the rest of them with the others, in
+// pieces that any worker takes before a new job. With no threads, each job
+// runs on the owner's thread when it is handed over.
 //
 // Who owns what across the threads is the ownership rule in walk.h. Here:
 // every field below `mutex_` is guarded by it. Waiting: idle workers on
@@ -33,11 +34,9 @@ class Workers {
     virtual void Run(unsigned worker) = 0;
   };
 
-  // No threads yet. Stat calls are shared from `min_share` per directory
-  // on.
-  explicit Workers(size_t min_share) : min_share_(min_share) {}
-  // Shares stat calls from `min_share` per directory on; before Grow.
-  void SetMinShare(size_t min_share) { min_share_ = min_share; }
+  // No threads yet. With `share_at_once`, ForEach shares every
+  // directory's stat calls from the first one on, however quick they are.
+  explicit Workers(bool share_at_once) : share_at_once_(share_at_once) {}
   // Waits for the workers to end; jobs still queued are never run.
   ~Workers();
   Workers(const Workers&) = delete;
@@ -57,8 +56,10 @@ class Workers {
   std::vector<Job*> TakeFinished();
 
   // Worker (or owner with no threads): runs look(i) for each i in 0 ..
-  // count-1 once, sharing the calls with the other workers in pieces, and
-  // returns once all are done.
+  // count-1 once, and returns once all are done. The calls run here alone
+  // while they are quick; once they have taken a millisecond, the rest are
+  // shared with the other workers in pieces, since a wake-up per piece
+  // costs more than a stat call answered from a cache.
   void ForEach(size_t count, const std::function<void(size_t)>& look);
   // The stat pieces other workers have taken so far.
   uint64_t pieces_shared() const { return pieces_shared_.load(std::memory_order_relaxed); }
@@ -67,7 +68,8 @@ class Workers {
   // The stat calls of one directory, cut into pieces.
   struct Group {
     const std::function<void(size_t)>* look;
-    size_t count, piece, pieces;
+    size_t first, count;  // the calls first .. count-1
+    size_t piece, pieces;
     size_t next = 0;  // the first piece not yet taken
     size_t left;      // pieces not yet done
     std::condition_variable done;
@@ -79,7 +81,7 @@ class Workers {
   // Runs one piece, then counts it done; called and returns under `lock`.
   void RunPiece(std::unique_lock<std::mutex>& lock, Group* group, size_t piece);
 
-  size_t min_share_;
+  const bool share_at_once_;
   std::vector<std::thread> threads_;  // the owner's
   std::atomic<unsigned> started_{0};
   std::atomic<uint64_t> pieces_shared_{0};

@@ -10,10 +10,54 @@
 
 namespace tabulon {
 
-std::string FolderResolver::Find(Folder& folder, const std::string& component) {
+namespace {
+
+// Folder names told, at most; past it, folders are read instead.
+constexpr size_t kMostToldNames = 100000;
+
+std::string_view WithoutTrailingBackslashes(std::string_view dos_dir) {
+  while (!dos_dir.empty() && dos_dir.back() == '\\') dos_dir.remove_suffix(1);
+  return dos_dir;
+}
+
+}  // namespace
+
+void FolderResolver::Learn(const std::string& dos_dir, const std::string& short_name,
+                           const std::string& long_name) {
+  const std::string_view dir = WithoutTrailingBackslashes(dos_dir);
+  // Drops the folders that are not this one or above it.
+  while (!told_.empty() && told_.back().dos_dir != dir &&
+         !(dir.starts_with(told_.back().dos_dir) && dir.size() > told_.back().dos_dir.size() &&
+           dir[told_.back().dos_dir.size()] == '\\')) {
+    told_names_ -= told_.back().long_names.size();
+    told_.pop_back();
+  }
+  // A "?" may stand for a character the listing could not show.
+  if (long_name.empty() || long_name.find('?') != std::string::npos ||
+      long_name.find('/') != std::string::npos || told_names_ >= kMostToldNames)
+    return;
+  if (told_.empty() || told_.back().dos_dir != dir) told_.push_back({std::string(dir), {}});
+  if (told_.back().long_names.emplace(short_name, long_name).second) ++told_names_;
+}
+
+const std::string* FolderResolver::ToldName(std::string_view dos_dir,
+                                            const std::string& component) const {
+  dos_dir = WithoutTrailingBackslashes(dos_dir);
+  for (const Told& told : told_)
+    if (told.dos_dir == dos_dir) {
+      const auto it = told.long_names.find(component);
+      return it == told.long_names.end() ? nullptr : &it->second;
+    }
+  return nullptr;
+}
+
+std::string FolderResolver::Find(Folder& folder, const std::string& component,
+                                 const std::string* told) {
   struct stat st;
-  const std::string exact = folder.host + (folder.host == "/" ? "" : "/") + component;
-  if (component.find('/') == std::string::npos && lstat(exact.c_str(), &st) == 0) return component;
+  const std::string in = folder.host + (folder.host == "/" ? "" : "/");
+  if (told && lstat((in + *told).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return *told;
+  if (component.find('/') == std::string::npos && lstat((in + component).c_str(), &st) == 0)
+    return component;
   if (!folder.names) {
     // The names the program read last (those of the inventory's own
     // folder's parent, when its path was pinned) are used as they are; any
@@ -41,11 +85,15 @@ Result<std::string> FolderResolver::Resolve(const std::string& dos_dir) {
     letter_ = letter;
   }
   std::vector<std::string> parts;
+  std::vector<size_t> starts;  // of each part in dos_dir
   size_t pos = 2;
   while (pos < dos_dir.size()) {
     size_t end = dos_dir.find('\\', pos);
     if (end == std::string::npos) end = dos_dir.size();
-    if (end > pos) parts.push_back(dos_dir.substr(pos, end - pos));
+    if (end > pos) {
+      parts.push_back(dos_dir.substr(pos, end - pos));
+      starts.push_back(pos);
+    }
     pos = end + 1;
   }
   size_t keep = 1;
@@ -53,7 +101,8 @@ Result<std::string> FolderResolver::Resolve(const std::string& dos_dir) {
     ++keep;
   chain_.resize(keep);
   for (size_t i = keep - 1; i < parts.size(); ++i) {
-    std::string name = Find(chain_.back(), parts[i]);
+    std::string name = Find(chain_.back(), parts[i],
+                            ToldName(std::string_view(dos_dir).substr(0, starts[i]), parts[i]));
     if (name.empty() || parts[i] == "." || parts[i] == "..") {
       chain_.resize(1);
       return Status::Fail("path not found: " + dos_dir);

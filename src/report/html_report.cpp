@@ -103,6 +103,7 @@ void HtmlReport::WriteRow(FileWriter& out, const std::string& index_text) {
   };
   rows.append("<TR>\r\n");
   const bool is_dir = st.Row_Size.compare(0, 5, "<DIR>") == 0;
+  if (is_dir) folders_.Learn(st.Current_Dir, ShortNameOfRow(), st.Row_Long_Name);
   cell("<TD>", st.Row_Name);
   cell("<TD>", st.Row_Ext);
   if (is_dir) {
@@ -132,14 +133,19 @@ void HtmlReport::WriteRow(FileWriter& out, const std::string& index_text) {
   out.Write(rows);
 }
 
+std::string HtmlReport::ShortNameOfRow() {
+  const Shared_State& st = SharedState();
+  std::string short_name = st.Row_Name;
+  std::string_view ext = st.Row_Ext;
+  while (!ext.empty() && ext.back() == ' ') ext.remove_suffix(1);
+  if (!ext.empty()) short_name.append(".").append(ext);
+  return short_name;
+}
+
 std::string HtmlReport::RealName(const std::string& host) {
   const Shared_State& st = SharedState();
   if (st.Row_Long_Name.find('?') == std::string::npos || host.empty()) return st.Row_Long_Name;
-  std::string short_name = st.Row_Name;
-  std::string ext = st.Row_Ext;
-  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
-  if (!ext.empty()) short_name += "." + ext;
-  std::optional<std::string> name = FindComponent(host, short_name);
+  std::optional<std::string> name = FindComponent(host, ShortNameOfRow());
   return name ? *name : st.Row_Long_Name;
 }
 

@@ -48,6 +48,8 @@ class HtmlReport {
   // The link target of the current row: relative to the base, or the file
   // URL of its folder and its name.
   std::string LinkTarget();
+  // The short name of the current row ("README.TXT").
+  std::string ShortNameOfRow();
   // The row's long name as the file system has it in host folder `host` (the
   // listing shows control characters as "?").
   std::string RealName(const std::string& host);
