@@ -23,24 +23,13 @@ namespace {
 int g_lock_fd = -1;
 int g_depth = 0;
 
-// Opens the lock file, made when missing. Without waiting: a FIFO in its
-// place is looked at, refused, and left.
+// Opens the lock file, made when missing. A FIFO in its place is looked
+// at, refused, and left.
 Result<int> OpenLockFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-  if (fd < 0) {
-    const int err = errno;
-    return Status::Errno("cannot open the lock file " + path, err);
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    const int err = errno;
-    close(fd);
-    return Status::Errno("cannot open the lock file " + path, err);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    close(fd);
-    return Status::Fail("cannot open the lock file " + path, NotRegularReason(st.st_mode), EINVAL);
-  }
+  Result<int> fd = OpenRegularFile(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+  if (!fd.ok())
+    return Status::Fail("cannot open the lock file " + path, fd.status().reason(),
+                        fd.status().error());
   return fd;
 }
 

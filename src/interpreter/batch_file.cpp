@@ -15,22 +15,14 @@ Result<std::string> ReadBatchFile(const DriveMap& drives, std::string_view dos_p
   const std::string name(dos_path);
   Result<std::string> host = drives.ToHost(dos_path);
   if (!host.ok()) return Status::Fail("Batch file missing - " + name + ": " + host.message());
-  int fd = open(host.value().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    const int err = errno;
-    return Status::Errno("Batch file missing - " + name, err);
+  Result<int> opened = OpenRegularFile(host.value(), O_RDONLY);
+  if (!opened.ok()) {
+    const Status& s = opened.status();
+    return Status::Fail(
+        (s.error() == EINVAL ? "Cannot read batch file " : "Batch file missing - ") + name,
+        s.reason(), s.error());
   }
-  // Opened without waiting, so that a FIFO in its place is refused here.
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    const int err = errno;
-    close(fd);
-    return Status::Errno("Cannot read batch file " + name, err);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    close(fd);
-    return Status::Fail("Cannot read batch file " + name, NotRegularReason(st.st_mode), EINVAL);
-  }
+  const int fd = opened.value();
   std::string text;
   char buffer[1 << 14];
   for (;;) {

@@ -78,6 +78,12 @@ Result<int> OpenFresh(const std::string& path) {
 
 }  // namespace
 
+Result<int> OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+  const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+  if (fd < 0) return SystemReason(errno);
+  return KeepRegular(fd);
+}
+
 std::string NotRegularReason(mode_t mode) {
   if (S_ISREG(mode)) return std::string();
   if (S_ISFIFO(mode)) return "a FIFO (named pipe) is in its place, not a file";
@@ -97,12 +103,7 @@ Status LineReader::Open(const std::string& host_path) {
   pos_ = 0;
   eof_ = false;
   status_ = Status::Ok();
-  const int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    const int err = errno;
-    return Status::Errno("cannot open " + host_path, err);
-  }
-  Result<int> kept = KeepRegular(fd);
+  Result<int> kept = OpenRegularFile(host_path, O_RDONLY);
   if (!kept.ok())
     return Status::Fail("cannot open " + host_path, kept.status().reason(), kept.status().error());
   fd_ = kept.value();

@@ -17,6 +17,13 @@ class DriveMap;
 // socket, a directory; "" for a regular file.
 std::string NotRegularReason(mode_t mode);
 
+// Opens `path` with `flags` (and `mode`, for O_CREAT) as a regular file
+// only: it is opened without waiting, so that a FIFO or a device in its
+// place is looked at and refused, never waited on or read. The descriptor
+// (close-on-exec, blocking) on success; else a failure whose reason says why
+// and whose error is the system's, or EINVAL for a refused file.
+Result<int> OpenRegularFile(const std::string& path, int flags, mode_t mode = 0);
+
 // Reads a file line by line, each line without its LF or CR LF end. A final
 // line without a line end still counts. Memory holds one buffer and one line.
 class LineReader {

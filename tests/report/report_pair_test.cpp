@@ -143,13 +143,16 @@ TEST_F(ReportPairTest, AKillAtEveryStepLeavesAWholePairOnceRecovered) {
           // The next start of the program, or the next run into the directory.
           ASSERT_TRUE(RecoverReportPair(dir(), kText, kHtml).ok());
           const Pair after_crash = Read();
-          if (had_pair)
+          if (had_pair) {
             EXPECT_TRUE(after_crash == old_pair || after_crash == new_pair)
                 << after_crash.text << " / " << after_crash.html;
-          else
+          } else {
             EXPECT_TRUE(after_crash == Pair{} || after_crash == new_pair)
                 << after_crash.text << " / " << after_crash.html;
-          if (!killed) EXPECT_EQ(after_crash, new_pair);  // the step was a clean-up one
+          }
+          if (!killed) {
+            EXPECT_EQ(after_crash, new_pair);  // the step was a clean-up one
+          }
           ExpectNoLeftovers();
         }
 }
