@@ -31,6 +31,8 @@ constexpr size_t kSpillAt = 256 << 10;
 // Directories read at once across a network: enough to hide a round trip
 // of half a millisecond behind the time it takes to list what comes back.
 constexpr unsigned kNetworkInFlight = 48;
+// What the output's buffer holds before it writes it out.
+constexpr size_t kOutputChunk = 64 << 10;
 // Directories are read ahead from this many levels of the path at most.
 constexpr size_t kScanLevels = 64;
 
@@ -95,19 +97,19 @@ struct Walk::Node {
   enum State { kNew, kReading, kRead, kWritten } state = kNew;
   std::unique_ptr<Walk::Read> read;  // kRead: its block, until written
   SubdirList subdirs;
-  size_t handed = 0;  // subdirs[0 .. handed) have nodes
+  size_t made = 0;  // subdirs[0 .. made) have nodes
   // The nodes of those not yet written out with their trees, in order.
   std::list<std::unique_ptr<Node>> children;
   // Could not be opened again: its subdirectories not yet met are left.
   bool broken = false;
 
-  bool has_more() const { return !broken && handed < subdirs.size(); }
+  bool has_more() const { return !broken && made < subdirs.size(); }
 };
 
 // The reading of one directory: what to open (set by the owner), and what
 // came of it (set by the worker).
 struct Walk::Read : Workers::Job {
-  struct Step {
+  struct Hop {
     std::string name;
     dev_t dev;
     ino_t ino;
@@ -117,7 +119,7 @@ struct Walk::Read : Workers::Job {
   Node* node = nullptr;
   Node* anchor_node = nullptr;
   int anchor = -1;          // opened from this descriptor,
-  std::vector<Step> steps;  // down these directories,
+  std::vector<Hop> hops;  // down these directories,
   std::string name;         // then this one; "" for the anchor itself
   std::string header;
   bool at_root = false;
@@ -127,7 +129,7 @@ struct Walk::Read : Workers::Job {
   // says why, when it was for want of a descriptor.
   enum Outcome { kListed, kFailed, kLost, kAgain } outcome = kFailed;
   std::string no_room;
-  size_t lost_step = 0;
+  size_t lost_hop = 0;
   int fd = -1;  // open when it has subdirectories to open from it
   dev_t dev = 0;
   ino_t ino = 0;
@@ -213,7 +215,7 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   top_->children.push_back(std::move(start));
   path_.push_back(top_.get());
 
-  while (Step()) {
+  while (Turn()) {
   }
   Drain();
   Finish();
@@ -224,7 +226,7 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
 
 // One turn of the owner: writes what is next, hands out what may be read,
 // and takes in what was read. False once the walk is over.
-bool Walk::Step() {
+bool Walk::Turn() {
   for (;;) {
     Node* next = NextToWrite();
     if (!next) return false;
@@ -233,7 +235,12 @@ bool Walk::Step() {
       if (stopped_) return false;
       continue;
     }
-    if (next->state == Node::kNew) HandOut(*next, true);
+    // Refused only while a read in flight holds a descriptor, so that
+    // waiting below for a read to end always ends.
+    if (next->state == Node::kNew && !HandOut(*next, true) && in_flight_ == 0) {
+      log_.Fail(kExitFailed, "Cannot open " + HeaderOf(*next) + ": no descriptor left");
+      return false;
+    }
     break;
   }
   const size_t most_waiting = options_.hand_out_every_step ? 1 : kMostWaiting;
@@ -242,7 +249,7 @@ bool Walk::Step() {
     Node* next = FindReady();
     if (!next || !HandOut(*next, false)) break;
   }
-  for (Workers::Job* job : workers_.TakeFinished()) Finished(static_cast<Read*>(job));
+  for (Workers::Job* job : workers_.TakeFinished()) TakeIn(static_cast<Read*>(job));
   return true;
 }
 
@@ -282,18 +289,17 @@ void Walk::ReleaseTree(Node& root) {
 }
 
 Walk::Node* Walk::AddChild(Node& parent) {
-  const size_t k = parent.handed++;
+  const size_t k = parent.made++;
   auto child = std::make_unique<Node>();
   child->parent = &parent;
   child->name = std::string(parent.subdirs.names[k]);
   child->short_name = parent.subdirs.short_names[k];
   child->depth = parent.depth + 1;
-  child->header_len = (parent.depth == 1 && at_root_ ? 0 : 1) +
-                      (parent.depth == 0 ? start_header_.size() : parent.header_len) +
-                      child->short_name.size;
-  if (parent.handed == parent.subdirs.size()) {
+  child->header_len =
+      (parent.depth == 1 && at_root_ ? 0 : 1) + parent.header_len + child->short_name.size;
+  if (parent.made == parent.subdirs.size()) {
     parent.subdirs = SubdirList();
-    parent.handed = 0;
+    parent.made = 0;
   }
   Node* added = child.get();
   parent.children.push_back(std::move(child));
@@ -344,8 +350,8 @@ bool Walk::HandOut(Node& node, bool is_next) {
   if (node.depth > 1) {
     // From the nearest open ancestor (the start always holds its own).
     for (anchor = node.parent; anchor->fd < 0; anchor = anchor->parent)
-      read->steps.push_back({anchor->name, anchor->dev, anchor->ino, anchor->header_len});
-    std::reverse(read->steps.begin(), read->steps.end());
+      read->hops.push_back({anchor->name, anchor->dev, anchor->ino, anchor->header_len});
+    std::reverse(read->hops.begin(), read->hops.end());
     read->name = node.name;
   }
   read->anchor_node = anchor;
@@ -405,7 +411,7 @@ void Walk::ReleaseIfDone(Node& node) {
 }
 
 // Takes in a read that a worker finished.
-void Walk::Finished(Read* read_ptr) {
+void Walk::TakeIn(Read* read_ptr) {
   std::unique_ptr<Read> read(read_ptr);
   --in_flight_;
   Node& node = *read->node;
@@ -429,7 +435,7 @@ void Walk::Finished(Read* read_ptr) {
   }
   if (read->outcome == Read::kLost) {
     Node* lost = node.parent;
-    while (lost->depth > read->anchor_node->depth + 1 + read->lost_step) lost = lost->parent;
+    while (lost->depth > read->anchor_node->depth + 1 + read->lost_hop) lost = lost->parent;
     lost->broken = true;
   }
   node.state = Node::kRead;
@@ -459,6 +465,9 @@ void Walk::Write(Node& node) {
   } else if (block.text.spilled()) {
     ++report_.spilled;
     CopyOut(block.text);
+    // Written from memory, a text this long would have left nothing in the
+    // output's buffer.
+    if (block.text.size() >= kOutputChunk) out_.Flush();
   } else {
     out_.Write(block.text.memory());
   }
@@ -480,7 +489,7 @@ void Walk::Write(Node& node) {
 // buffer, so that the output is written in the same pieces, and is as long
 // at each moment, as when the text was in memory.
 void Walk::CopyOut(const BlockText& text) {
-  copy_buffer_.resize(64 << 10);
+  copy_buffer_.resize(kOutputChunk);
   for (uint64_t at = 0; at < text.size() && out_.status().ok();) {
     const ssize_t n =
         pread(text.scratch(), copy_buffer_.data(),
@@ -576,32 +585,32 @@ void Walk::ReadDirectory(Read& read, unsigned worker) {
   read.block.status = log.status();
 }
 
-// Worker: opens the directory of `read`: from its anchor, down its steps,
+// Worker: opens the directory of `read`: from its anchor, down its hops,
 // each checked to be the directory it was. Says why not on `log` and
 // returns -1 when it cannot.
 int Walk::OpenDirectory(Read& read, ErrorLog& log) {
   int fd = read.anchor;
-  for (size_t k = 0; k < read.steps.size(); ++k) {
-    const Read::Step& step = read.steps[k];
-    const int next = openat(fd, step.name.c_str(), kSubdirFlags);
+  for (size_t k = 0; k < read.hops.size(); ++k) {
+    const Read::Hop& hop = read.hops[k];
+    const int next = openat(fd, hop.name.c_str(), kSubdirFlags);
     int error = errno;
     struct stat st;
     const bool opened = next >= 0 && fstat(next, &st) == 0;
     if (next >= 0 && !opened) error = errno;
     if (k > 0) close(fd);
-    if (opened && st.st_dev == step.dev && st.st_ino == step.ino) {
+    if (opened && st.st_dev == hop.dev && st.st_ino == hop.ino) {
       fd = next;
       continue;
     }
     if (next >= 0) close(next);
-    const std::string header = read.header.substr(0, step.header_len);
+    const std::string header = read.header.substr(0, hop.header_len);
     if (error == EMFILE || error == ENFILE) {
       read.outcome = Read::kAgain;
       read.no_room = ErrnoMessage("Cannot open " + header, error);
       return -1;
     }
     read.outcome = Read::kLost;
-    read.lost_step = k;
+    read.lost_hop = k;
     if (!opened)
       log.Fail(kExitFailed, ErrnoMessage("Cannot open " + header + " again", error));
     else
@@ -611,7 +620,7 @@ int Walk::OpenDirectory(Read& read, ErrorLog& log) {
   if (read.name.empty()) return fd;
   const int opened = openat(fd, read.name.c_str(), kSubdirFlags);
   const int error = errno;
-  if (!read.steps.empty()) close(fd);
+  if (!read.hops.empty()) close(fd);
   if (opened >= 0) return opened;
   if (error == EMFILE || error == ENFILE) {
     read.outcome = Read::kAgain;

@@ -35,32 +35,41 @@ struct WalkReport {
 //
 // Ownership (what -> who owns it -> how it passes). This is the one rule
 // for the walk and its Workers and Listers:
-//   options_, pattern_, volume_, at_root_, start_header_, out_dir_*,
-//     scratch_maker_, share_, spill_at_ -> set by the owner before any job
-//     is handed out -> only read after that, by any thread.
-//   the output's buffer, its status, the error stream, the totals, every
-//     other field of the walk -> the owner -> never passes. Workers only
-//     call out_.OpenScratch(), through scratch_maker_, which reads the
-//     output's name and nothing the owner writes.
+//   options_, out_dir_*, scratch_maker_, share_, the listers_ vector ->
+//     set by the owner before any job is handed out -> only read after
+//     that, by any thread. workers_ guards itself.
+//   pattern_, volume_, at_root_, start_header_, spill_at_, the output, the
+//     error stream, the totals, every other field of the walk -> the owner
+//     -> never passes; a Read carries its own copies of what a worker
+//     needs. Workers only call out_.OpenScratch(), through scratch_maker_,
+//     which reads the output's name and descriptor, changed only before
+//     and after a walk.
 //   every Node (a directory met and not yet written with its whole tree),
 //     its descriptor and its place in the order -> the owner -> never
 //     passes; a worker only opens from a node's descriptor, while the
-//     node's `users` count keeps the owner from closing it.
+//     node's `users` count keeps MakeRoom and ReleaseIfDone from closing
+//     it. Pop closes a whole tree's descriptors regardless: a node is
+//     popped only once every node below it is written (so none is being
+//     read), and Drain waits for every read before the last Pops.
 //   a Read (what to open, and the block read from it, with its scratch
 //     file) -> the owner, then one worker, then the owner again ->
 //     Workers::Hand and Workers::TakeFinished, under the workers' lock.
 //   a Lister -> one worker (listers_[worker]) -> never passes, except
 //     that while its worker waits in ForEach for the stat calls of its
 //     directory, the workers that take pieces of them read its fd_,
-//     names_, types_ and matched_ (not changed until ForEach returns) and
-//     each writes looked_[i] of its own entries alone; the workers' lock
-//     orders those writes before ForEach returns.
+//     names_, types_, matched_, items_ and match_all_ (not changed until
+//     ForEach returns) and each writes looked_[i] of its own entries
+//     alone; the workers' lock orders those writes before ForEach returns.
 //   a piece of a directory's stat calls -> the worker that takes it ->
-//     taken and counted done under the workers' lock.
+//     taken and counted done under the workers' lock; the pieces' Group
+//     lives on ForEach's stack, which waits, under that lock, until all
+//     are done.
 //
 // The order: the owner writes the blocks in pre-order. The next directory
-// to write is always handed out first, whatever the bounds, and jumps the
-// queue of jobs not yet taken, so the walk always moves on; others are
+// to write is handed out before any read ahead, whatever the bounds on
+// reading ahead, and jumps the queue of jobs not yet taken, so the walk
+// always moves on (when no descriptor can be had for it, a read in
+// flight holds one, and the owner waits for that read to end); others are
 // read ahead in the order they will be written, while fewer than a set
 // number of blocks (and bytes) wait to be written. A directory that holds
 // the output is read only when it is next, so that the output's own row
@@ -95,7 +104,7 @@ class Walk {
   struct Read;
 
   // Owner.
-  bool Step();
+  bool Turn();
   Node* NextToWrite();
   Node* AddChild(Node& parent);
   Node* FindReady();
@@ -105,7 +114,7 @@ class Walk {
   void Release(Node& node);
   void ReleaseTree(Node& root);
   void ReleaseIfDone(Node& node);
-  void Finished(Read* read);
+  void TakeIn(Read* read);
   void Write(Node& node);
   void CopyOut(const BlockText& text);
   void Finish();

@@ -27,7 +27,7 @@ void Workers::Grow(unsigned count) {
   }
 }
 
-void Workers::Hand(Job* job, bool first) {
+void Workers::Hand(Job* job, bool jump) {
   if (threads_.empty()) {
     job->Run(0);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -36,7 +36,7 @@ void Workers::Hand(Job* job, bool first) {
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (first)
+    if (jump)
       jobs_.push_front(job);
     else
       jobs_.push_back(job);
@@ -86,8 +86,8 @@ bool Workers::TakePiece(Group** group, size_t* piece) {
 
 void Workers::RunPiece(std::unique_lock<std::mutex>& lock, Group* group, size_t piece) {
   lock.unlock();
-  const size_t begin = group->first + piece * group->piece;
-  const size_t end = std::min(group->count, begin + group->piece);
+  const size_t begin = group->begin + piece * group->piece_size;
+  const size_t end = std::min(group->end, begin + group->piece_size);
   for (size_t i = begin; i < end; ++i) (*group->look)(i);
   lock.lock();
   if (--group->left == 0) group->done.notify_one();
@@ -99,23 +99,23 @@ void Workers::ForEach(size_t count, const std::function<void(size_t)>& look) {
   const unsigned helpers = threads();
   const auto start = std::chrono::steady_clock::now();
   size_t first = 0;
-  if (!share_at_once_ || helpers < 2)
-    for (; first < count; ++first) {
-      if (helpers >= 2 && count - first >= 2 &&
-          std::chrono::steady_clock::now() - start >= kShareAfter)
-        break;
-      look(first);
-    }
+  for (; first < count; ++first) {
+    if (helpers >= 2 && count - first >= 2 &&
+        (share_at_once_ ? first > 0 : std::chrono::steady_clock::now() - start >= kShareAfter))
+      break;
+    look(first);
+  }
   if (count - first < 2) {
     for (; first < count; ++first) look(first);
     return;
   }
   Group group;
   group.look = &look;
-  group.first = first;
-  group.count = count;
-  group.piece = std::clamp<size_t>((count - first) / (4 * static_cast<size_t>(helpers)), 1, 64);
-  group.pieces = (count - first + group.piece - 1) / group.piece;
+  group.begin = first;
+  group.end = count;
+  group.piece_size =
+      std::clamp<size_t>((count - first) / (4 * static_cast<size_t>(helpers)), 1, 64);
+  group.pieces = (count - first + group.piece_size - 1) / group.piece_size;
   group.left = group.pieces;
   std::unique_lock<std::mutex> lock(mutex_);
   groups_.push_back(&group);

@@ -35,7 +35,7 @@ class Workers {
   };
 
   // No threads yet. With `share_at_once`, ForEach shares every
-  // directory's stat calls from the first one on, however quick they are.
+  // directory's stat calls after the first one, however quick they are.
   explicit Workers(bool share_at_once) : share_at_once_(share_at_once) {}
   // Waits for the workers to end; jobs still queued are never run.
   ~Workers();
@@ -47,10 +47,10 @@ class Workers {
   void Grow(unsigned count);
   unsigned threads() const { return started_.load(std::memory_order_relaxed); }
 
-  // Owner: queues `job` (not owned), ahead of all queued with `first`, or
+  // Owner: queues `job` (not owned), ahead of all queued with `jump`, or
   // runs it now when there are no threads; either way it comes back
   // through TakeFinished.
-  void Hand(Job* job, bool first = false);
+  void Hand(Job* job, bool jump = false);
   // Owner: waits until at least one job has finished, then returns all that
   // have, in the order they finished.
   std::vector<Job*> TakeFinished();
@@ -68,8 +68,8 @@ class Workers {
   // The stat calls of one directory, cut into pieces.
   struct Group {
     const std::function<void(size_t)>* look;
-    size_t first, count;  // the calls first .. count-1
-    size_t piece, pieces;
+    size_t begin, end;  // the calls begin .. end-1
+    size_t piece_size, pieces;
     size_t next = 0;  // the first piece not yet taken
     size_t left;      // pieces not yet done
     std::condition_variable done;

@@ -446,13 +446,27 @@ TEST(Walk, AHugeFlatFolderListsAsOnOneThreadWithItsStatCallsShared) {
   EXPECT_EQ(one.err, "Access denied - C:\\BIG\\SHUT\n");
   EXPECT_NE(one.listing.find("BACKUP~1 TXT"), std::string::npos);
   EXPECT_NE(one.listing.find("BACKUP~3 TXT"), std::string::npos);
-  EXPECT_GT(ListWith(p, "c:\\big\\*.*", kWays[1]).report.pieces_shared, 0u);
+  // Every step: the stat calls are shared after the first, whatever their speed.
+  EXPECT_GT(ListWith(p, "c:\\big\\*.*", kWays[4]).report.pieces_shared, 0u);
 
   // A listing written into that folder, after hundreds of kilobytes of its
   // rows, shows itself as big as one thread does.
   ASSERT_EQ(chmod(p.c("big").c_str(), 0777), 0);
   const Listed inside = ExpectSameEveryWay(p, "c:\\big\\*.*", "big/zz out.dir");
   ASSERT_NE(inside.listing.find("zz out.dir"), std::string::npos);
+}
+
+TEST(Walk, TheOutputsOwnRowAfterALargeBlockIsAsOnOneThread) {
+  // A block between the output's buffer (64 KB) and the size from which
+  // blocks go through a scratch file, written from memory on one thread
+  // and from a scratch file when every block is spilled; then the folder
+  // that holds the output, whose row shows what was written before it.
+  TempPrefix p;
+  for (int f = 0; f < 1500; ++f) p.File("t/a/File number " + std::to_string(f) + ".txt", "f");
+  p.Dir("t/b");
+  ASSERT_EQ(chmod(p.c("t/b").c_str(), 0777), 0);
+  const Listed one = ExpectSameEveryWay(p, "c:\\t\\*.*", "t/b/out.dir");
+  ASSERT_NE(one.listing.find("out.dir"), std::string::npos);
 }
 
 // Builds a chain `depth` levels deep under host directory `top`, each level
