@@ -269,10 +269,6 @@ Walk::Node* Walk::NextToWrite() {
 void Walk::Pop() {
   Node* top = path_.back();
   path_.pop_back();
-  // The node whose header path is kept must outlive it.
-  const Node* n = header_node_;
-  while (n && n->depth > top->depth) n = n->parent;
-  if (n == top) header_node_ = top->depth > 1 ? top->parent : nullptr;
   ReleaseTree(*top);
   if (!path_.empty()) path_.back()->children.pop_front();
 }
@@ -477,9 +473,9 @@ void Walk::Write(Node& node) {
   files_ += block.files;
   bytes_ += block.bytes;
   const bool listed = read.outcome == Read::kListed;
-  const std::string header = std::move(read.header);
+  path_header_ = std::move(read.header);
   node.read.reset();
-  if (listed && options_.after_directory) options_.after_directory(header);
+  if (listed && options_.after_directory) options_.after_directory(path_header_);
   node.state = Node::kWritten;
   path_.push_back(&node);
   if (!out_.status().ok()) stopped_ = true;
@@ -518,34 +514,23 @@ void Walk::Finish() {
   }
 }
 
-// Whether `node` is the node whose header path header_ holds, or one of
-// its nearest ancestors (whose paths are the start of it).
-bool Walk::NearLast(const Node* node) const {
-  const Node* k = header_node_;
-  for (int i = 0; k && k->depth > 0 && i < 4; k = k->parent, ++i)
-    if (k == node) return true;
-  return false;
-}
-
-// The header path of `node`, made from the last one asked for when that
-// is near, so that a deep tree costs no more than a shallow one.
-const std::string& Walk::HeaderOf(const Node& node) {
-  std::vector<const Node*> line;
+// The header path of `node`: that of its nearest written ancestor, which
+// is on the path and so a prefix of the last header written, then the
+// names below it.
+std::string Walk::HeaderOf(const Node& node) const {
+  std::vector<const Node*> below;
   const Node* n = &node;
-  for (; n->depth > 1 && line.size() < 4 && !NearLast(n); n = n->parent) line.push_back(n);
-  if (NearLast(n)) {
-    header_.resize(n->header_len);
-  } else {
-    line.clear();
-    for (n = &node; n->depth > 1; n = n->parent) line.push_back(n);
-    header_ = start_header_;
+  for (; n->state != Node::kWritten; n = n->parent) below.push_back(n);
+  std::string header = path_header_.substr(0, n->header_len);
+  for (size_t i = below.size(); i-- > 0;) {
+    if (below[i]->depth == 1) {
+      header = start_header_;
+      continue;
+    }
+    if (header.back() != '\\') header.push_back('\\');
+    header.append(below[i]->short_name.view());
   }
-  for (size_t i = line.size(); i-- > 0;) {
-    if (header_.back() != '\\') header_.push_back('\\');
-    header_.append(line[i]->short_name.view());
-  }
-  header_node_ = &node;
-  return header_;
+  return header;
 }
 
 // Worker: reads the directory of `read` into its block.

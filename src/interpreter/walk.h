@@ -118,8 +118,7 @@ class Walk {
   void Write(Node& node);
   void CopyOut(const BlockText& text);
   void Finish();
-  bool NearLast(const Node* node) const;
-  const std::string& HeaderOf(const Node& node);
+  std::string HeaderOf(const Node& node) const;
   void Pop();
   void Drain();
 
@@ -136,8 +135,6 @@ class Walk {
   std::ostream& err_;
   bool at_root_ = false;
   std::string start_header_;
-  std::string header_;  // the header path of header_node_
-  const Node* header_node_ = nullptr;
   bool out_dir_known_ = false;
   dev_t out_dir_dev_ = 0;
   ino_t out_dir_ino_ = 0;
@@ -150,6 +147,7 @@ class Walk {
   unsigned in_flight_limit_ = 1;
   std::unique_ptr<Node> top_;  // above the start: its one child is the start
   std::vector<Node*> path_;    // written directories whose trees are still being written
+  std::string path_header_;    // the header path of the last directory written
   std::vector<Node*> held_;    // nodes that hold a descriptor
   size_t in_flight_ = 0;
   size_t waiting_ = 0;  // blocks read and not yet written
