@@ -201,7 +201,7 @@ void Lister::ChooseItems(bool with_subdirs) {
 }
 
 void Lister::ReleaseLargeDirectory() {
-  if (names_.size() <= 65536) return;
+  if (names_.size() <= 4096) return;
   names_.Release();
   std::vector<unsigned char>().swap(types_);
   std::vector<ShortName>().swap(short_names_);

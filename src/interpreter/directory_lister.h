@@ -112,6 +112,9 @@ class Lister {
   // The entries to look at, in listing order: those listed, and with
   // `with_subdirs` those that may be subdirectories to walk.
   void ChooseItems(bool with_subdirs);
+  // Gives back the memory of a directory of more than a few thousand
+  // entries, so that the many listers of a walk across a network do not
+  // each keep that much.
   void ReleaseLargeDirectory();
   // Looks at entry `i` (its stat calls); runs on any thread and touches
   // looked_[i] alone.

@@ -4,6 +4,8 @@
 #include <linux/magic.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -36,24 +38,29 @@ constexpr size_t kOutputChunk = 64 << 10;
 // Directories are read ahead from this many levels of the path at most.
 constexpr size_t kScanLevels = 64;
 
-// Whether open `fd` lies on a file system across a network (or in user
-// space, as most such clients are).
+// Whether open `fd` lies on a file system across a network, or in user
+// space without a disk of its own (sshfs, not ntfs-3g on a USB disk, whose
+// device number is the disk's).
 bool IsNetworkFileSystem(int fd) {
+  constexpr unsigned long kFuse = 0x65735546;
   constexpr unsigned long kTypes[] = {
-      NFS_SUPER_MAGIC,       SMB_SUPER_MAGIC, 0xFF534D42 /* cifs */, 0xFE534D42 /* smb2 */,
-      0x65735546 /* fuse */, V9FS_MAGIC,      CEPH_SUPER_MAGIC,      AFS_SUPER_MAGIC,
-      CODA_SUPER_MAGIC,      NCP_SUPER_MAGIC};
+      NFS_SUPER_MAGIC, SMB_SUPER_MAGIC,  0xFF534D42 /* cifs */, 0xFE534D42 /* smb2 */,
+      kFuse,           V9FS_MAGIC,       CEPH_SUPER_MAGIC,      AFS_SUPER_MAGIC,
+      CODA_SUPER_MAGIC, NCP_SUPER_MAGIC};
   struct statfs fs;
-  return fstatfs(fd, &fs) == 0 &&
-         std::find(std::begin(kTypes), std::end(kTypes), static_cast<unsigned long>(fs.f_type)) !=
-             std::end(kTypes);
+  struct stat st;
+  if (fstatfs(fd, &fs) != 0 || std::find(std::begin(kTypes), std::end(kTypes),
+                                          static_cast<unsigned long>(fs.f_type)) == std::end(kTypes))
+    return false;
+  return static_cast<unsigned long>(fs.f_type) != kFuse || (fstat(fd, &st) == 0 && major(st.st_dev) == 0);
 }
 
 // What a block waiting to be written counts against the bound: its bytes
 // in memory, or for one in a scratch file (which holds a descriptor) as
-// much as the most a block keeps in memory.
-uint64_t WaitingBytes(const BlockText& text) {
-  return text.spilled() ? kSpillAt : text.memory().size();
+// much as the most a block keeps in memory; and the names of its
+// directory's subdirectories.
+uint64_t WaitingBytes(const BlockText& text, const SubdirList& subdirs) {
+  return (text.spilled() ? kSpillAt : text.memory().size()) + subdirs.names.bytes();
 }
 
 // The most directory descriptors a walk may hold, at most `wanted` (at
@@ -135,6 +142,7 @@ struct Walk::Read : Workers::Job {
   ino_t ino = 0;
   DirectoryBlock block;
   SubdirList subdirs;
+  uint64_t counted = 0;  // what it counts against the bound while it waits
 
   Read(size_t spill_at, const BlockText::ScratchMaker* make_scratch)
       : block(spill_at, make_scratch) {}
@@ -441,7 +449,8 @@ void Walk::TakeIn(Read* read_ptr) {
   if (read->fd >= 0) Keep(node, std::exchange(read->fd, -1));
   ReleaseIfDone(node);
   ++waiting_;
-  waiting_bytes_ += WaitingBytes(read->block.text);
+  read->counted = WaitingBytes(read->block.text, node.subdirs);
+  waiting_bytes_ += read->counted;
   node.read = std::move(read);
 }
 
@@ -450,7 +459,7 @@ void Walk::Write(Node& node) {
   Read& read = *node.read;
   DirectoryBlock& block = read.block;
   --waiting_;
-  waiting_bytes_ -= WaitingBytes(block.text);
+  waiting_bytes_ -= read.counted;
   if (block.matched && volume_to_come_) {
     out_.WriteLine(volume_);
     out_.WriteLine(" Volume Serial Number is 1A2B-3C4D");

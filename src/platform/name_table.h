@@ -36,6 +36,8 @@ class NameTable {
   }
 
   size_t size() const { return starts_.size(); }
+  // The bytes its names take, NULs included.
+  size_t bytes() const { return bytes_.size(); }
   bool empty() const { return starts_.empty(); }
 
   std::string_view operator[](size_t i) const {
