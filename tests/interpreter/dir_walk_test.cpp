@@ -22,6 +22,7 @@ namespace tabulon {
 namespace {
 
 using testing::ReadLines;
+using testing::OpenDescriptors;
 using testing::TempPrefix;
 
 // Creates the empty file `rel` relative to the open directory `dir`.
@@ -162,17 +163,6 @@ void RunWithStack(size_t stack_bytes, std::function<void()> work) {
   ASSERT_EQ(pthread_create(&thread, &attr, body, &work), 0);
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
-}
-
-// The number of descriptors the process holds.
-int OpenDescriptors() {
-  DIR* dir = opendir("/proc/self/fd");
-  if (!dir) return -1;
-  int count = 0;
-  while (struct dirent* d = readdir(dir))
-    if (d->d_name[0] != '.') ++count;
-  closedir(dir);
-  return count - 1;  // the one reading /proc/self/fd
 }
 
 TEST(DirWalk, ATreeThousandsOfLevelsDeepIsListedWithFewDescriptorsAndASmallStack) {

@@ -31,6 +31,7 @@
 namespace tabulon {
 namespace {
 
+using testing::OpenDescriptors;
 using testing::TempPrefix;
 
 // How a run reads the tree.
@@ -315,17 +316,6 @@ std::string TellFromChild(const std::function<std::string()>& work) {
       WEXITSTATUS(wait_status) != 0)
     told += "\nthe child did not end normally";
   return told;
-}
-
-// The number of descriptors the process holds.
-int OpenDescriptors() {
-  DIR* dir = opendir("/proc/self/fd");
-  if (!dir) return -1;
-  int count = 0;
-  while (struct dirent* d = readdir(dir))
-    if (d->d_name[0] != '.') ++count;
-  closedir(dir);
-  return count - 1;  // the one reading /proc/self/fd
 }
 
 TEST(Walk, ADirectoryThatCannotBeOpenedForWantOfDescriptorsIsAFailureAndTheWalkGoesOn) {

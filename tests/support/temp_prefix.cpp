@@ -1,5 +1,6 @@
 #include "support/temp_prefix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -87,6 +88,16 @@ void TempPrefix::Dir(const std::string& rel, time_t mtime) const {
   std::string path = c(rel);
   MakeParents(path + "/");
   SetTime(path, mtime);
+}
+
+int OpenDescriptors() {
+  DIR* dir = opendir("/proc/self/fd");
+  if (!dir) return -1;
+  int count = 0;
+  while (struct dirent* d = readdir(dir))
+    if (d->d_name[0] != '.') ++count;
+  closedir(dir);
+  return count - 1;  // the one reading /proc/self/fd
 }
 
 std::string ReadFile(const std::string& path) {

@@ -56,6 +56,8 @@ std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 // The lines of a host file without their line ends.
 std::vector<std::string> ReadLines(const std::string& path);
+// The number of descriptors this process holds; -1 when it cannot tell.
+int OpenDescriptors();
 
 // A command runner that records each command line and the batch file as it
 // stood at the call, then (when `forward` is set) runs it for real.
