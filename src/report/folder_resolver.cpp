@@ -12,8 +12,10 @@ namespace tabulon {
 
 namespace {
 
-// Folder names told, at most; past it, folders are read instead.
-constexpr size_t kMostToldNames = 100000;
+// Folder names told, at most (a few megabytes); past it, folders are read
+// instead, so that a folder of a million subfolders costs no more memory
+// than before.
+constexpr size_t kMostToldNames = 8192;
 
 std::string_view WithoutTrailingBackslashes(std::string_view dos_dir) {
   while (!dos_dir.empty() && dos_dir.back() == '\\') dos_dir.remove_suffix(1);
