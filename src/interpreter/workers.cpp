@@ -77,11 +77,15 @@ void Workers::Loop(unsigned worker) {
 
 bool Workers::TakePiece(Group** group, size_t* piece) {
   if (groups_.empty()) return false;
-  Group* g = groups_.front();
-  *group = g;
-  *piece = g->next++;
-  if (g->next == g->pieces) groups_.pop_front();
+  *group = groups_.front();
+  *piece = NextPiece(*group);
   return true;
+}
+
+size_t Workers::NextPiece(Group* group) {
+  const size_t piece = group->next++;
+  if (group->next == group->pieces) groups_.erase(std::find(groups_.begin(), groups_.end(), group));
+  return piece;
 }
 
 void Workers::RunPiece(std::unique_lock<std::mutex>& lock, Group* group, size_t piece) {
@@ -105,10 +109,7 @@ void Workers::ForEach(size_t count, const std::function<void(size_t)>& look) {
       break;
     look(first);
   }
-  if (count - first < 2) {
-    for (; first < count; ++first) look(first);
-    return;
-  }
+  if (first == count) return;
   Group group;
   group.look = &look;
   group.begin = first;
@@ -122,12 +123,7 @@ void Workers::ForEach(size_t count, const std::function<void(size_t)>& look) {
   // Wakes as many idle workers as there are pieces for, not all of them.
   for (size_t i = 1; i < std::min<size_t>(group.pieces, helpers); ++i) work_.notify_one();
   // This worker takes pieces too, its own first; then waits for the rest.
-  while (group.next < group.pieces) {
-    const size_t piece = group.next++;
-    if (group.next == group.pieces)
-      groups_.erase(std::find(groups_.begin(), groups_.end(), &group));
-    RunPiece(lock, &group, piece);
-  }
+  while (group.next < group.pieces) RunPiece(lock, &group, NextPiece(&group));
   group.done.wait(lock, [&] { return group.left == 0; });
 }
 

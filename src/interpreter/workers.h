@@ -78,6 +78,9 @@ class Workers {
   void Loop(unsigned worker);
   // Takes the next piece of the first group that has one; under mutex_.
   bool TakePiece(Group** group, size_t* piece);
+  // Takes the next piece of `group`, which has one left, and drops the
+  // group from the list once it has none; under mutex_.
+  size_t NextPiece(Group* group);
   // Runs one piece, then counts it done; called and returns under `lock`.
   void RunPiece(std::unique_lock<std::mutex>& lock, Group* group, size_t piece);
 
