@@ -20,6 +20,7 @@
 #include "platform/drives.h"
 #include "platform/listing_layout.h"
 #include "platform/short_names.h"
+#include "platform/stat_no_atime.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 
@@ -146,7 +147,7 @@ bool OpenStart(const DriveMap& drives, char letter, const std::string& dir_dos, 
   Result<std::string> header = StartHeader(letter, root.value(), host.value(), dir_dos);
   const std::string shown = header.ok() ? header.value() : ShownDirectory(dir_dos);
   start->fd = open(host.value().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (start->fd < 0 || fstat(start->fd, &start->st) != 0) {
+  if (start->fd < 0 || FstatNoAtime(start->fd, &start->st) != 0) {
     const int err = errno;
     if (start->fd >= 0) close(start->fd);
     start->fd = -1;

@@ -10,6 +10,7 @@
 #include "interpreter/exit_status.h"
 #include "platform/directory.h"
 #include "platform/listing_layout.h"
+#include "platform/stat_no_atime.h"
 #include "platform/text.h"
 #include "platform/wildcard.h"
 
@@ -161,7 +162,7 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
     if (WildcardMatch(pattern_, ".")) row(".", ".", true, false, 0, self.st_mtime);
     struct stat parent;
     if (!WildcardMatch(pattern_, "..")) {
-    } else if (fstatat(fd, "..", &parent, 0) == 0) {
+    } else if (StatNoAtime(fd, "..", 0, &parent) == 0) {
       row("..", "..", true, false, 0, parent.st_mtime);
     } else if (errno == EACCES || errno == EPERM) {
       log.DirectoryDenied(header);
@@ -217,7 +218,7 @@ void Lister::LookAt(uint32_t i) {
   struct stat st;
   bool have = false;
   if (types_[i] == DT_UNKNOWN) {
-    if (fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (StatNoAtime(fd_, name, AT_SYMLINK_NOFOLLOW, &st) != 0) {
       look.error = errno;
       look.type_failed = true;
       return;
@@ -230,8 +231,8 @@ void Lister::LookAt(uint32_t i) {
   if (!match_all_ && !matched_[i]) return;
   // A symbolic link shows what it points to, or a file of size 0 when it
   // points at nothing that can be reached.
-  if (!have && fstatat(fd_, name, &st, 0) != 0 &&
-      fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (!have && StatNoAtime(fd_, name, 0, &st) != 0 &&
+      StatNoAtime(fd_, name, AT_SYMLINK_NOFOLLOW, &st) != 0) {
     look.error = errno;
     return;
   }

@@ -19,6 +19,7 @@
 #include "interpreter/exit_status.h"
 #include "platform/drives.h"
 #include "platform/listing_layout.h"
+#include "platform/stat_no_atime.h"
 
 namespace tabulon {
 namespace {
@@ -550,7 +551,7 @@ void Walk::ReadDirectory(Read& read, unsigned worker) {
   if (fd >= 0) {
     const bool owned = !read.name.empty();
     struct stat st;
-    if (fstat(fd, &st) != 0) {
+    if (FstatNoAtime(fd, &st) != 0) {
       const int error = errno;
       log.Fail(kExitFailed, ErrnoMessage("Cannot read " + read.header, error));
     } else if (out_dir_known_ && !read.is_next && st.st_dev == out_dir_dev_ &&
@@ -590,7 +591,7 @@ int Walk::OpenDirectory(Read& read, ErrorLog& log) {
     const int next = openat(fd, hop.name.c_str(), kSubdirFlags);
     int error = errno;
     struct stat st;
-    const bool opened = next >= 0 && fstat(next, &st) == 0;
+    const bool opened = next >= 0 && FstatNoAtime(next, &st) == 0;
     if (next >= 0 && !opened) error = errno;
     if (k > 0) close(fd);
     if (opened && st.st_dev == hop.dev && st.st_ino == hop.ino) {

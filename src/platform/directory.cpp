@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/short_names.h"
+#include "platform/stat_no_atime.h"
 
 namespace tabulon {
 
@@ -61,7 +62,7 @@ Status ReadNamesFd(int dirfd, const std::string& shown_path, NameTable* names,
   // file systems (each entry takes its name and more); room made from it
   // saves copying a large table while it grows.
   struct stat st;
-  if (fstat(dirfd, &st) != 0) return Status::Errno(shown_path);
+  if (FstatNoAtime(dirfd, &st) != 0) return Status::Errno(shown_path);
   if (st.st_size > 0) {
     const size_t bytes = std::min<size_t>(static_cast<size_t>(st.st_size), kMaxReserve);
     names->Reserve(bytes, bytes / kMinEntryBytes);

@@ -1,10 +1,12 @@
 #include "report/folder_resolver.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/directory_lookup.h"
 #include "platform/drives.h"
 #include "platform/short_names.h"
+#include "platform/stat_no_atime.h"
 #include "platform/text.h"
 #include "report/renderings.h"
 
@@ -57,8 +59,11 @@ std::string FolderResolver::Find(Folder& folder, const std::string& component,
                                  const std::string* told) {
   struct stat st;
   const std::string in = folder.host + (folder.host == "/" ? "" : "/");
-  if (told && lstat((in + *told).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return *told;
-  if (component.find('/') == std::string::npos && lstat((in + component).c_str(), &st) == 0)
+  if (told && StatNoAtime(AT_FDCWD, (in + *told).c_str(), AT_SYMLINK_NOFOLLOW, &st) == 0 &&
+      S_ISDIR(st.st_mode))
+    return *told;
+  if (component.find('/') == std::string::npos &&
+      StatNoAtime(AT_FDCWD, (in + component).c_str(), AT_SYMLINK_NOFOLLOW, &st) == 0)
     return component;
   if (!folder.names) {
     // The names the program read last (those of the inventory's own

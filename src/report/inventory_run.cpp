@@ -215,10 +215,13 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
                     long_inventory_dir, conversion_result);
   if (!s.ok()) return s;
   auto last_shown = std::chrono::steady_clock::now();
+  bool shown = false;
   exec.runner.set_waiting([&] {
     const bool behind = reports.Follow(kFollowBudget);
     auto now = std::chrono::steady_clock::now();
-    if (now - last_shown >= kProgressInterval) {
+    // The first rows show at once, then the count moves a few times a second.
+    if (now - last_shown >= kProgressInterval || (!shown && reports.rows() > 0)) {
+      shown = true;
       last_shown = now;
       view.ShowProgress(reports.rows());
     }

@@ -25,8 +25,9 @@ class InventoryView {
   // A run that finished, but not completely (folders that could not be
   // read): `text` says what is missing. Called after the final status.
   virtual void Warn(const std::string& text) = 0;
-  // How many entries the listing holds so far: called a few times a second
-  // while the interpreter lists, and once more with the final count.
+  // How many entries the listing holds so far: called as soon as it holds
+  // any, then a few times a second while the interpreter lists, and once
+  // more with the final count.
   virtual void ShowProgress(long entries) { (void)entries; }
   // Called when a phase of the run ("conversions", "listing", "reports") has
   // ended; the benchmark times them.

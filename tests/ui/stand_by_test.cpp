@@ -97,6 +97,7 @@ TEST_F(StandBy, TheCountMovesWhileTheListingGrowsAndEndsAtItsEntries) {
     ASSERT_TRUE(ok) << text.toStdString();
   }
   ASSERT_GE(counts.size(), 2u);  // it moved: at least one count before the last
+  EXPECT_GT(counts.front(), 0);  // the first count shows rows, not an empty listing
   EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
   EXPECT_EQ(counts.back(), entries);
   EXPECT_EQ(painted.texts.back(), CountText(entries));
