@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interpreter/directory_lister.h"
+#include "interpreter/error_log.h"
 #include "interpreter/exit_status.h"
 #include "interpreter/listing_format.h"
 #include "interpreter/walk.h"

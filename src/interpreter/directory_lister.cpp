@@ -23,56 +23,6 @@ constexpr size_t kWholeDirectoryEntries = 999999;
 
 }  // namespace
 
-std::string EntryPath(const std::string& dir, std::string_view name) {
-  std::string path = dir;
-  if (path.back() != '\\') path.push_back('\\');
-  path.append(name);
-  return path;
-}
-
-void ErrorLog::Fail(int status, std::string_view line) {
-  Say(line);
-  status_ = CombineExit(status_, status);
-}
-
-void ErrorLog::Say(std::string_view line) {
-  const std::string shown = ShowControlCharacters(line);
-  if (lines_) {
-    lines_->append(shown);
-    lines_->push_back('\n');
-  } else {
-    *err_ << shown << "\n";
-  }
-}
-
-void ErrorLog::AddStatus(int status) { status_ = CombineExit(status_, status); }
-
-void ErrorLog::EntryUnreadable(const std::string& dir, std::string_view name, int error) {
-  if (error == ENOENT) return;
-  if (error == EACCES || error == EPERM) {
-    DirectoryDenied(dir);
-    return;
-  }
-  Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(dir, name), error));
-}
-
-void ErrorLog::DirectoryDenied(const std::string& dir) {
-  if (dir == last_denied_) return;
-  last_denied_ = dir;
-  Fail(kExitUnreadable, std::string(kAccessDenied) + dir);
-}
-
-std::string SummaryLine(uint64_t files, uint64_t bytes) {
-  std::string count = std::to_string(files);
-  std::string size = GroupDigits(bytes);
-  std::string line = std::string(count.size() < 10 ? 10 - count.size() : 0, ' ') + count +
-                     " file(s) " + std::string(size.size() < 14 ? 14 - size.size() : 0, ' ') +
-                     size + " bytes";
-  if (line.size() > kLongNameAt) line = count + " file(s) " + std::to_string(bytes) + " bytes";
-  if (line.size() > kLongNameAt) line = count + " file(s)";
-  return line;
-}
-
 Lister::Lister(std::string_view pattern, bool recursive)
     : pattern_(pattern), match_all_(pattern == "*.*" || pattern == "*"), recursive_(recursive) {
   // A pattern that starts with a character standing for itself (no "*",

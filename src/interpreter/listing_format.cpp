@@ -110,4 +110,15 @@ void AppendListingRow(const ListedEntry& entry, std::string* out) {
   formatter.Append(entry, out);
 }
 
+std::string SummaryLine(uint64_t files, uint64_t bytes) {
+  std::string count = std::to_string(files);
+  std::string size = GroupDigits(bytes);
+  std::string line = std::string(count.size() < 10 ? 10 - count.size() : 0, ' ') + count +
+                     " file(s) " + std::string(size.size() < 14 ? 14 - size.size() : 0, ' ') +
+                     size + " bytes";
+  if (line.size() > kLongNameAt) line = count + " file(s) " + std::to_string(bytes) + " bytes";
+  if (line.size() > kLongNameAt) line = count + " file(s)";
+  return line;
+}
+
 }  // namespace tabulon

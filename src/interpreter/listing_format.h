@@ -50,4 +50,8 @@ std::string SizeColumn(uint64_t size);
 // "1,234,567": digits with "," every three.
 std::string GroupDigits(uint64_t value);
 
+// The totals line "   N file(s)   1,234 bytes", short enough that no reader
+// takes it for a row.
+std::string SummaryLine(uint64_t files, uint64_t bytes);
+
 }  // namespace tabulon

@@ -1,12 +1,9 @@
 #include "interpreter/walk.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <stdlib.h>
@@ -19,6 +16,7 @@
 #include "interpreter/exit_status.h"
 #include "platform/drives.h"
 #include "platform/listing_layout.h"
+#include "platform/network_file_system.h"
 #include "platform/stat_no_atime.h"
 
 namespace tabulon {
@@ -38,24 +36,6 @@ constexpr unsigned kNetworkInFlight = 48;
 constexpr size_t kOutputChunk = 64 << 10;
 // Directories are read ahead from this many levels of the path at most.
 constexpr size_t kScanLevels = 64;
-
-// Whether open `fd` lies on a file system across a network, or in user
-// space without a disk of its own (sshfs, not ntfs-3g on a USB disk, whose
-// device number is the disk's).
-bool IsNetworkFileSystem(int fd) {
-  constexpr unsigned long kFuse = 0x65735546;
-  constexpr unsigned long kTypes[] = {NFS_SUPER_MAGIC,       SMB_SUPER_MAGIC, 0xFF534D42 /* cifs */,
-                                      0xFE534D42 /* smb2 */, kFuse,           V9FS_MAGIC,
-                                      CEPH_SUPER_MAGIC,      AFS_SUPER_MAGIC, CODA_SUPER_MAGIC,
-                                      NCP_SUPER_MAGIC};
-  struct statfs fs;
-  struct stat st;
-  if (fstatfs(fd, &fs) != 0 || std::find(std::begin(kTypes), std::end(kTypes),
-                                         static_cast<unsigned long>(fs.f_type)) == std::end(kTypes))
-    return false;
-  return static_cast<unsigned long>(fs.f_type) != kFuse ||
-         (fstat(fd, &st) == 0 && major(st.st_dev) == 0);
-}
 
 // What a block waiting to be written counts against the bound: its bytes
 // in memory, or for one in a scratch file (which holds a descriptor) as

@@ -13,6 +13,7 @@
 
 #include "interpreter/dir_command.h"
 #include "interpreter/directory_lister.h"
+#include "interpreter/error_log.h"
 #include "interpreter/workers.h"
 #include "platform/text_file.h"
 
