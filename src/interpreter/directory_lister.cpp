@@ -20,11 +20,18 @@ namespace {
 // Entries from which a directory is read whole for a pattern (see
 // Lister::Read): below this count no number runs to seven digits.
 constexpr size_t kWholeDirectoryEntries = 999999;
+// Entries of a directory read in runs that are looked at and listed at once.
+constexpr size_t kListedAtOnce = 4096;
 
 }  // namespace
 
-Lister::Lister(std::string_view pattern, bool recursive)
-    : pattern_(pattern), match_all_(pattern == "*.*" || pattern == "*"), recursive_(recursive) {
+Lister::Lister(std::string_view pattern, bool recursive, size_t run_bytes,
+               const BlockText::ScratchMaker* make_scratch)
+    : pattern_(pattern),
+      match_all_(pattern == "*.*" || pattern == "*"),
+      recursive_(recursive),
+      run_bytes_(run_bytes),
+      make_scratch_(make_scratch) {
   // A pattern that starts with a character standing for itself (no "*",
   // "?" or "~", no blank or dot that short names leave out) matches only
   // names, long or short, whose short names start with that character as
@@ -37,6 +44,8 @@ Lister::Lister(std::string_view pattern, bool recursive)
 }
 
 Status Lister::Read(int fd, const std::string& header) {
+  listing_.reset();
+  if (match_all_) return ReadInRuns(fd, header);
   if (initial_ == 0) return ReadNamesFd(fd, header, &names_, &types_);
   names_.Clear();
   types_.clear();
@@ -54,6 +63,80 @@ Status Lister::Read(int fd, const std::string& header) {
   // a million entries; a directory that large is read whole.
   if (!added || seen >= kWholeDirectoryEntries) return ReadNamesFd(fd, header, &names_, &types_);
   return Status::Ok();
+}
+
+Status Lister::ReadInRuns(int fd, const std::string& header) {
+  listing_.reset();
+  names_.Clear();
+  types_.clear();
+  std::unique_ptr<EntryRuns> runs;
+  ShortNameStream stream;
+  // Sorts the names in memory by bytes into a run, told to the stream.
+  const auto add_run = [&] {
+    if (!runs) {
+      runs = NewRuns();
+      if (!runs) return false;
+    }
+    items_.resize(names_.size());
+    for (size_t i = 0; i < names_.size(); ++i) {
+      stream.Tell(names_[i]);
+      items_[i] = static_cast<uint32_t>(i);
+    }
+    SortByBytes(items_, [this](uint32_t i) { return names_[i]; });
+    const bool added = runs->AddRun(names_, types_, nullptr, items_);
+    names_.Clear();
+    types_.clear();
+    return added;
+  };
+  bool in_memory = false;
+  Status s = VisitNamesFd(fd, header, [&](std::string_view name, unsigned char type) {
+    if (in_memory) return;
+    names_.Add(name);
+    types_.push_back(type);
+    if (RunIsFull()) in_memory = !add_run();
+  });
+  if (!s.ok()) return s;
+  if (runs && !in_memory) in_memory = !add_run() || !SortForListing(*runs, stream);
+  // Without room in scratch files, the whole directory is read into memory.
+  if (in_memory) {
+    listing_.reset();
+    return ReadNamesFd(fd, header, &names_, &types_);
+  }
+  return Status::Ok();
+}
+
+std::unique_ptr<EntryRuns> Lister::NewRuns() const {
+  const int scratch = make_scratch_ && *make_scratch_ ? (*make_scratch_)() : OpenTempScratchFile();
+  return scratch < 0 ? nullptr : std::make_unique<EntryRuns>(scratch);
+}
+
+bool Lister::RunIsFull() const {
+  return names_.bytes() >= run_bytes_ || names_.size() >= std::max<size_t>(run_bytes_ / 64, 1);
+}
+
+bool Lister::SortForListing(EntryRuns& by_bytes, ShortNameStream& stream) {
+  listing_ = NewRuns();
+  if (!listing_) return false;
+  short_names_.clear();
+  const auto add_run = [&] {
+    items_.resize(names_.size());
+    for (size_t i = 0; i < items_.size(); ++i) items_[i] = static_cast<uint32_t>(i);
+    SortNoCase(items_, [this](uint32_t i) { return names_[i]; });
+    const bool added = listing_->AddRun(names_, types_, &short_names_, items_);
+    names_.Clear();
+    types_.clear();
+    short_names_.clear();
+    return added;
+  };
+  RunEntry entry;
+  by_bytes.Merge(RunOrder::kBytes);
+  while (by_bytes.Next(&entry)) {
+    names_.Add(entry.name);
+    types_.push_back(entry.type);
+    short_names_.push_back(stream.Next(entry.name));
+    if (RunIsFull() && !add_run()) return false;
+  }
+  return by_bytes.status().ok() && add_run();
 }
 
 void Lister::NameShortNames() {
@@ -92,55 +175,97 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
                   SubdirList* subdirs) {
   fd_ = fd;
   block_ = block;
-  looked_.assign(names_.size(), Looked());
-  NameShortNames();
-  ChooseItems(subdirs != nullptr);
-  share(items_.size(), [this](size_t item) { LookAt(items_[item]); });
+  header_ = &header;
+  any_row_ = false;
   const uint64_t files_before = block->files, bytes_before = block->bytes;
-  bool any_row = false;
-  const auto row = [&](auto&&... args) {
-    if (!any_row) {
-      block->matched = true;
-      block->text.WriteLine("");
-      block->text.WriteLine(std::string(kDirectoryHeader) + header);
-      block->text.WriteLine("");
-    }
-    any_row = true;
-    WriteRow(args...);
-  };
-  if (!at_root) {
-    if (WildcardMatch(pattern_, ".")) row(".", ".", true, false, 0, self.st_mtime);
-    struct stat parent;
-    if (!WildcardMatch(pattern_, "..")) {
-    } else if (StatNoAtime(fd, "..", 0, &parent) == 0) {
-      row("..", "..", true, false, 0, parent.st_mtime);
-    } else if (errno == EACCES || errno == EPERM) {
-      log.DirectoryDenied(header);
-    } else {
-      const int error = errno;
-      log.Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(header, ".."), error));
-    }
+  if (listing_) {
+    ListDots(self, at_root, log);
+    ListRuns(share, log, subdirs);
+  } else {
+    NameShortNames();
+    ChooseItems(subdirs != nullptr);
+    looked_.assign(names_.size(), Looked());
+    share(items_.size(), [this](size_t item) { LookAt(items_[item]); });
+    ListDots(self, at_root, log);
+    ListItems(log, subdirs);
   }
+  if (any_row_)
+    block->text.WriteLine(SummaryLine(block->files - files_before, block->bytes - bytes_before));
+  ReleaseLargeDirectory();
+}
+
+void Lister::ListDots(const struct stat& self, bool at_root, ErrorLog& log) {
+  if (at_root) return;
+  if (WildcardMatch(pattern_, ".")) Row(".", ".", true, false, 0, self.st_mtime);
+  struct stat parent;
+  if (!WildcardMatch(pattern_, "..")) {
+  } else if (StatNoAtime(fd_, "..", 0, &parent) == 0) {
+    Row("..", "..", true, false, 0, parent.st_mtime);
+  } else if (errno == EACCES || errno == EPERM) {
+    log.DirectoryDenied(*header_);
+  } else {
+    const int error = errno;
+    log.Fail(kExitFailed, ErrnoMessage("Cannot read " + EntryPath(*header_, ".."), error));
+  }
+}
+
+void Lister::ListItems(ErrorLog& log, SubdirList* subdirs) {
   for (uint32_t i : items_) {
     const Looked& look = looked_[i];
     if (look.type_failed) {
-      log.EntryUnreadable(header, names_[i], look.error);
+      log.EntryUnreadable(*header_, names_[i], look.error);
       continue;
     }
     if (matched_[i]) {
       if (look.error != 0) {
-        log.EntryUnreadable(header, names_[i], look.error);
+        log.EntryUnreadable(*header_, names_[i], look.error);
         continue;
       }
-      row(ShortNameOfEntry(i).view(), names_[i], look.is_dir, look.is_regular, look.size,
+      Row(ShortNameOfEntry(i).view(), names_[i], look.is_dir, look.is_regular, look.size,
           look.mtime);
     }
     if (subdirs && look.is_subdir && subdirs->names.Add(names_[i]))
       subdirs->short_names.push_back(ShortNameOfEntry(i));
   }
-  if (any_row)
-    block->text.WriteLine(SummaryLine(block->files - files_before, block->bytes - bytes_before));
-  ReleaseLargeDirectory();
+}
+
+void Lister::ListRuns(const ShareLooks& share, ErrorLog& log, SubdirList* subdirs) {
+  RunEntry entry;
+  listing_->Merge(RunOrder::kListing);
+  for (bool more = true; more;) {
+    names_.Clear();
+    types_.clear();
+    short_names_.clear();
+    while ((more = listing_->Next(&entry))) {
+      names_.Add(entry.name);
+      types_.push_back(entry.type);
+      short_names_.push_back(entry.short_name);
+      if (RunIsFull() || names_.size() >= kListedAtOnce) break;
+    }
+    const size_t n = names_.size();
+    matched_.assign(n, 1);
+    looked_.assign(n, Looked());
+    items_.resize(n);
+    for (size_t i = 0; i < n; ++i) items_[i] = static_cast<uint32_t>(i);
+    share(n, [this](size_t item) { LookAt(static_cast<uint32_t>(item)); });
+    ListItems(log, subdirs);
+  }
+  if (!listing_->status().ok())
+    log.Fail(kExitFailed, "Cannot list " + *header_ + ": " + listing_->status().message());
+  listing_.reset();
+  ++sorted_in_runs_;
+}
+
+void Lister::Row(std::string_view short_name, std::string_view long_name, bool is_dir,
+                 bool is_regular, uint64_t size, time_t mtime) {
+  if (!any_row_) {
+    block_->matched = true;
+    block_->text.WriteLine("");
+    block_->text.WriteLine(std::string(kDirectoryHeader) + *header_);
+    block_->text.WriteLine("");
+  }
+  any_row_ = true;
+  WriteRow(short_name, long_name, is_dir, is_regular, size, mtime);
 }
 
 void Lister::ChooseItems(bool with_subdirs) {

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "interpreter/block.h"
+#include "interpreter/entry_runs.h"
 #include "interpreter/error_log.h"
 #include "interpreter/listing_format.h"
 #include "platform/name_table.h"
@@ -36,7 +38,16 @@ using ShareLooks = std::function<void(size_t count, const std::function<void(siz
 // serves one thread; its memory is reused from one directory to the next.
 class Lister {
  public:
-  Lister(std::string_view pattern, bool recursive);
+  // With `pattern` "*.*" (or "*"), a directory whose names take more than
+  // `run_bytes` bytes (or whose entries are more than a 64th of that) is
+  // sorted in runs through scratch files from `make_scratch` (not owned;
+  // null for the temporary directory's), so that its size costs no memory;
+  // without a scratch file it is read into memory whole.
+  Lister(std::string_view pattern, bool recursive, size_t run_bytes = kRunBytes,
+         const BlockText::ScratchMaker* make_scratch = nullptr);
+
+  // The usual `run_bytes`.
+  static constexpr size_t kRunBytes = 4 << 20;
 
   // Reads the open directory `fd` (kept open, owned by the caller); a
   // failure when it cannot be read. For a pattern that starts with a
@@ -53,6 +64,9 @@ class Lister {
   void List(int fd, const struct stat& self, bool at_root, const std::string& header,
             const ShareLooks& share, DirectoryBlock* block, ErrorLog& log, SubdirList* subdirs);
 
+  // The directories listed from runs so far.
+  uint64_t sorted_in_runs() const { return sorted_in_runs_; }
+
  private:
   // What the stat calls found out about one entry.
   struct Looked {
@@ -65,6 +79,26 @@ class Lister {
     time_t mtime = 0;
   };
 
+  // Reads the directory for "*.*": into memory, or, once it grows past a
+  // run, into runs by bytes that SortForListing turns into listing_.
+  Status ReadInRuns(int fd, const std::string& header);
+  // New runs in a scratch file; null when none can be made.
+  std::unique_ptr<EntryRuns> NewRuns() const;
+  bool RunIsFull() const;
+  // Gives the entries of `by_bytes` their short names from `stream`, in
+  // byte order, into listing_, runs in listing order; false when the
+  // scratch files fail.
+  bool SortForListing(EntryRuns& by_bytes, ShortNameStream& stream);
+  // Lists the entries of listing_ in listing order, kListedAtOnce at a
+  // time.
+  void ListRuns(const ShareLooks& share, ErrorLog& log, SubdirList* subdirs);
+  // The rows of "." and "..", unless at a drive's root.
+  void ListDots(const struct stat& self, bool at_root, ErrorLog& log);
+  // The rows and subdirectories of items_, whose stat calls are done.
+  void ListItems(ErrorLog& log, SubdirList* subdirs);
+  // Writes one row, with the directory's header before the first.
+  void Row(std::string_view short_name, std::string_view long_name, bool is_dir, bool is_regular,
+           uint64_t size, time_t mtime);
   // Works out which entries match, and the short names of those that need
   // one.
   void NameShortNames();
@@ -86,6 +120,8 @@ class Lister {
   std::string pattern_;
   bool match_all_;
   bool recursive_;
+  size_t run_bytes_;
+  const BlockText::ScratchMaker* make_scratch_;
   // The first character of the short names of the entries a pattern can
   // list, when only those entries need to be read; 0 when all do.
   char initial_ = 0;
@@ -95,6 +131,12 @@ class Lister {
   // The directory being listed, reused from one directory to the next.
   int fd_ = -1;
   DirectoryBlock* block_ = nullptr;
+  const std::string* header_ = nullptr;
+  bool any_row_ = false;
+  // A directory read in runs: its entries, with their short names, in runs
+  // sorted in listing order.
+  std::unique_ptr<EntryRuns> listing_;
+  uint64_t sorted_in_runs_ = 0;
   NameTable names_;
   std::vector<unsigned char> types_;
   std::vector<ShortName> short_names_;  // per entry, or per wanted_ entry with a pattern

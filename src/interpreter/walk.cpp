@@ -191,7 +191,10 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
       static_cast<unsigned>(std::min<size_t>(in_flight, std::max<size_t>(1, bound_ - 1)));
   if (in_flight_limit_ > 1) workers_.Grow(in_flight_limit_);
   listers_.resize(std::max(1u, in_flight_limit_));
-  for (auto& lister : listers_) lister = std::make_unique<Lister>(pattern_, options_.recursive);
+  // Every step also sorts any directory of more than a few names in runs.
+  const size_t run_bytes = options_.hand_out_every_step ? 256 : Lister::kRunBytes;
+  for (auto& lister : listers_)
+    lister = std::make_unique<Lister>(pattern_, options_.recursive, run_bytes, &scratch_maker_);
 
   top_ = std::make_unique<Node>();
   top_->state = Node::kWritten;
@@ -211,6 +214,7 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   Finish();
   report_.workers = workers_.threads();
   report_.pieces_shared = workers_.pieces_shared();
+  for (const auto& lister : listers_) report_.sorted_in_runs += lister->sorted_in_runs();
   if (options_.report) *options_.report = report_;
 }
 

@@ -25,6 +25,7 @@ struct WalkReport {
   unsigned most_in_flight = 0;  // most directories being read at once
   uint64_t spilled = 0;         // blocks that went through a scratch file
   uint64_t pieces_shared = 0;   // pieces of stat calls another worker took
+  uint64_t sorted_in_runs = 0;  // directories too large for memory, sorted in runs
   unsigned workers = 0;         // worker threads started
 };
 

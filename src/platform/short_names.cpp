@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace tabulon {
@@ -32,6 +33,37 @@ Key UpperKey(std::string_view name) {
   char upper[16];
   for (size_t k = 0; k < name.size(); ++k) upper[k] = Up(name[k]);
   return MakeKey(upper, name.size());
+}
+
+// Gives the numbered short name of the entry whose stem is `stem` into
+// *out: the lowest number of its group that is free, neither given out
+// before (`next_free`, the lowest free number of each group, which only
+// grows) nor `taken` by a plain name. Entries are numbered in the byte
+// order of their long names.
+void GiveNumber(const Stem& stem, const KeyTable& taken, KeyTable* next_free, ShortName* out) {
+  char candidate[16];
+  uint32_t lowest = 1;
+  for (unsigned digits = 1; digits <= 10; ++digits) {
+    const uint64_t limit = digits == 10 ? UINT32_MAX : [&] {
+      uint64_t l = 1;
+      for (unsigned d = 0; d < digits; ++d) l *= 10;
+      return l;
+    }();
+    uint32_t& hint = next_free->At(GroupKey(stem, digits));
+    uint64_t n = std::max(hint, lowest);
+    size_t size = 0;
+    for (; n < limit; ++n) {
+      size = Numbered(stem, digits, static_cast<uint32_t>(n), candidate);
+      if (!taken.Contains(MakeKey(candidate, size))) break;
+    }
+    if (n < limit) {
+      hint = static_cast<uint32_t>(n + 1);
+      out->Assign(std::string_view(candidate, size));
+      return;
+    }
+    hint = static_cast<uint32_t>(limit);
+    lowest = static_cast<uint32_t>(limit);
+  }
 }
 
 // Finds the case twins among the plain names of a part: a table of the
@@ -117,33 +149,7 @@ void AssignPart(const Names& names, const std::vector<uint32_t>& part, ShortName
   // The smallest free number of a group only grows; remembering it keeps
   // large directories linear.
   KeyTable next_free(16);
-  char candidate[16];
-  for (uint32_t j : order) {
-    const uint32_t k = numbered[j];
-    const Stem& stem = stems[j];
-    uint32_t lowest = 1;
-    for (unsigned digits = 1; digits <= 10; ++digits) {
-      const uint64_t limit = digits == 10 ? UINT32_MAX : [&] {
-        uint64_t l = 1;
-        for (unsigned d = 0; d < digits; ++d) l *= 10;
-        return l;
-      }();
-      uint32_t& hint = next_free.At(GroupKey(stem, digits));
-      uint64_t n = std::max(hint, lowest);
-      size_t size = 0;
-      for (; n < limit; ++n) {
-        size = Numbered(stem, digits, static_cast<uint32_t>(n), candidate);
-        if (!taken.Contains(MakeKey(candidate, size))) break;
-      }
-      if (n < limit) {
-        hint = static_cast<uint32_t>(n + 1);
-        out[k].Assign(std::string_view(candidate, size));
-        break;
-      }
-      hint = static_cast<uint32_t>(limit);
-      lowest = static_cast<uint32_t>(limit);
-    }
-  }
+  for (uint32_t j : order) GiveNumber(stems[j], taken, &next_free, &out[numbered[j]]);
 }
 
 }  // namespace
@@ -171,6 +177,35 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& names) {
   std::vector<std::string> result(names.size());
   for (size_t i = 0; i < names.size(); ++i) result[i] = std::string(shorts[i].view());
   return result;
+}
+
+struct ShortNameStream::Tables {
+  KeyTable plain{16};      // each plain 8.3 name in capitals: how many have it
+  KeyTable taken{16};      // the plain names that hold a "~"
+  KeyTable next_free{16};  // the lowest free number of each group
+};
+
+ShortNameStream::ShortNameStream() : tables_(std::make_unique<Tables>()) {}
+ShortNameStream::~ShortNameStream() = default;
+
+void ShortNameStream::Tell(std::string_view name) {
+  if (IsDots(name) || !IsPlainShortName(name)) return;
+  const Key upper = UpperKey(name);
+  ++tables_->plain.At(upper);
+  if (name.find('~') != std::string_view::npos) tables_->taken.At(upper);
+}
+
+ShortName ShortNameStream::Next(std::string_view name) {
+  ShortName out;
+  if (IsDots(name)) {
+    out.Assign(name);
+  } else if (IsPlainShortName(name) && tables_->plain.At(UpperKey(name)) == 1) {
+    out.size = static_cast<uint8_t>(name.size());
+    for (size_t c = 0; c < name.size(); ++c) out.text[c] = Up(name[c]);
+  } else {
+    GiveNumber(MakeStem(name), tables_->taken, &tables_->next_free, &out);
+  }
+  return out;
 }
 
 void SplitShortName(std::string_view short_name, std::string* base, std::string* ext) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,29 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& names);
 // The same for a directory's name table, into out[i] for each entry i of
 // `names` (`out` holds names.size() values).
 void ShortNames(const NameTable& names, ShortName* out);
+
+// Short names for the entries of a directory too large to hold in memory,
+// the same as ShortNames gives: every entry is first told (Tell), in any
+// order, then named (Next) one at a time in the byte order of the long
+// names. Keeps the plain 8.3 names and a number for each numbering group,
+// not the long names.
+class ShortNameStream {
+ public:
+  ShortNameStream();
+  ~ShortNameStream();
+  ShortNameStream(const ShortNameStream&) = delete;
+  ShortNameStream& operator=(const ShortNameStream&) = delete;
+
+  // Tells one entry of the directory, before any is named.
+  void Tell(std::string_view name);
+  // The short name of entry `name`: each entry once, in byte order, after
+  // all were told.
+  ShortName Next(std::string_view name);
+
+ private:
+  struct Tables;
+  std::unique_ptr<Tables> tables_;
+};
 
 // Gives the entries `part` of `names` (indexes, each at most once) their
 // short names, into out[k] for the entry part[k] (`out` holds part.size()

@@ -102,7 +102,7 @@ Listed ListWith(const TempPrefix& p, const std::string& pattern, const Way& way,
     Status closed = out.Close();
     std::ostringstream told;
     told << report.handed_out << " " << report.most_in_flight << " " << report.spilled << " "
-         << report.pieces_shared << " " << report.workers << "\n"
+         << report.pieces_shared << " " << report.workers << " " << report.sorted_in_runs << "\n"
          << (closed.ok() ? "" : closed.message()) << "\n"
          << err.str();
     FileWriter pipe_out;
@@ -140,7 +140,7 @@ Listed ListWith(const TempPrefix& p, const std::string& pattern, const Way& way,
   }
   std::istringstream in(told);
   in >> run.report.handed_out >> run.report.most_in_flight >> run.report.spilled >>
-      run.report.pieces_shared >> run.report.workers;
+      run.report.pieces_shared >> run.report.workers >> run.report.sorted_in_runs;
   in.ignore(1);
   std::getline(in, run.closed);
   run.err = told.substr(std::min(told.size(), static_cast<size_t>(in.tellg())));
@@ -436,8 +436,12 @@ TEST(Walk, AHugeFlatFolderListsAsOnOneThreadWithItsStatCallsShared) {
   EXPECT_EQ(one.err, "Access denied - C:\\BIG\\SHUT\n");
   EXPECT_NE(one.listing.find("BACKUP~1 TXT"), std::string::npos);
   EXPECT_NE(one.listing.find("BACKUP~3 TXT"), std::string::npos);
-  // Every step: the stat calls are shared after the first, whatever their speed.
-  EXPECT_GT(ListWith(p, "c:\\big\\*.*", kWays[4]).report.pieces_shared, 0u);
+  // Every step: the stat calls are shared after the first, whatever their
+  // speed, and the folder is sorted in runs through scratch files.
+  const Listed every_step = ListWith(p, "c:\\big\\*.*", kWays[4]);
+  EXPECT_GT(every_step.report.pieces_shared, 0u);
+  EXPECT_GT(every_step.report.sorted_in_runs, 0u);
+  EXPECT_EQ(one.report.sorted_in_runs, 0u);
 
   // A listing written into that folder, after hundreds of kilobytes of its
   // rows, shows itself as big as one thread does.

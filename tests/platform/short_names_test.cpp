@@ -129,6 +129,16 @@ TEST(ShortNames, AnyPartOfADirectoryGetsTheNamesOfTheWhole) {
     }
     const size_t one = random() % names.size();
     ASSERT_EQ(ShortNameOf(table, one), all[one]) << names[one] << " in round " << round;
+    // Told in any order, then named in the byte order of the long names.
+    std::vector<uint32_t> order(names.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::shuffle(order.begin(), order.end(), random);
+    ShortNameStream stream;
+    for (uint32_t i : order) stream.Tell(names[i]);
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return names[a] < names[b]; });
+    for (uint32_t i : order)
+      ASSERT_EQ(stream.Next(names[i]).view(), all[i]) << names[i] << " in round " << round;
   }
 }
 

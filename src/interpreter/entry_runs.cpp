@@ -1,0 +1,140 @@
+#include "interpreter/entry_runs.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/text.h"
+
+namespace tabulon {
+namespace {
+
+// A record: the name's length (two bytes), the type, the short name's
+// length, the short name, the name.
+constexpr size_t kHead = 4;
+// What one run reads from the file at a time; far more than one record.
+constexpr size_t kReadBytes = 16 << 10;
+// What AddRun gathers before it writes.
+constexpr size_t kWriteBytes = 64 << 10;
+
+}  // namespace
+
+EntryRuns::~EntryRuns() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool EntryRuns::Write(const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n =
+        pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(size_ + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      status_ = Status::Errno("cannot write a scratch file", n < 0 ? errno : ENOSPC);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  size_ += bytes.size();
+  return true;
+}
+
+bool EntryRuns::AddRun(const NameTable& names, const std::vector<unsigned char>& types,
+                       const std::vector<ShortName>* short_names,
+                       const std::vector<uint32_t>& order) {
+  if (!status_.ok()) return false;
+  const uint64_t begin = size_;
+  std::string out;
+  for (uint32_t i : order) {
+    const std::string_view name = names[i];
+    const std::string_view short_name = short_names ? (*short_names)[i].view() : std::string_view();
+    out.push_back(static_cast<char>(name.size() & 0xff));
+    out.push_back(static_cast<char>(name.size() >> 8));
+    out.push_back(static_cast<char>(types[i]));
+    out.push_back(static_cast<char>(short_name.size()));
+    out.append(short_name);
+    out.append(name);
+    if (out.size() >= kWriteBytes) {
+      if (!Write(out)) return false;
+      out.clear();
+    }
+  }
+  if (!Write(out)) return false;
+  runs_.push_back({begin, size_});
+  return true;
+}
+
+bool EntryRuns::Advance(Cursor& c) {
+  const auto unused = [&] { return c.buffer.size() - c.pos; };
+  const auto need = [&](size_t bytes) {
+    if (unused() >= bytes) return true;
+    c.buffer.erase(0, c.pos);
+    c.pos = 0;
+    while (unused() < bytes && c.at < c.end && status_.ok()) {
+      const size_t had = c.buffer.size();
+      const size_t want = static_cast<size_t>(std::min<uint64_t>(kReadBytes, c.end - c.at));
+      c.buffer.resize(had + want);
+      const ssize_t n = pread(fd_, c.buffer.data() + had, want, static_cast<off_t>(c.at));
+      c.buffer.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        status_ = Status::Errno("cannot read a scratch file", n < 0 ? errno : EIO);
+      else
+        c.at += static_cast<uint64_t>(n);
+    }
+    if (unused() < bytes && status_.ok()) status_ = Status::Fail("a scratch file ended early");
+    return unused() >= bytes;
+  };
+  if (unused() == 0 && c.at == c.end) return false;
+  if (!need(kHead)) return false;
+  const unsigned char* head = reinterpret_cast<const unsigned char*>(c.buffer.data() + c.pos);
+  const size_t name_size = head[0] | static_cast<size_t>(head[1]) << 8;
+  const unsigned char type = head[2];
+  const size_t short_size = head[3];
+  if (!need(kHead + short_size + name_size)) return false;
+  const char* record = c.buffer.data() + c.pos;
+  c.entry.type = type;
+  c.entry.short_name.Assign(std::string_view(record + kHead, short_size));
+  c.entry.name = std::string_view(record + kHead + short_size, name_size);
+  c.pos += kHead + short_size + name_size;
+  return true;
+}
+
+bool EntryRuns::Before(const Cursor& a, const Cursor& b) const {
+  return order_ == RunOrder::kBytes ? a.entry.name < b.entry.name
+                                    : LessNoCase(a.entry.name, b.entry.name);
+}
+
+void EntryRuns::Merge(RunOrder order) {
+  order_ = order;
+  cursors_.assign(runs_.size(), Cursor());
+  heap_.clear();
+  taken_ = SIZE_MAX;
+  // A heap puts its greatest first: the entry that comes first is greatest.
+  for (size_t k = 0; k < runs_.size(); ++k) {
+    cursors_[k].at = runs_[k].first;
+    cursors_[k].end = runs_[k].second;
+    if (Advance(cursors_[k])) heap_.push_back(k);
+  }
+  std::make_heap(heap_.begin(), heap_.end(),
+                 [&](size_t a, size_t b) { return Before(cursors_[b], cursors_[a]); });
+}
+
+bool EntryRuns::Next(RunEntry* entry) {
+  const auto later = [&](size_t a, size_t b) { return Before(cursors_[b], cursors_[a]); };
+  if (taken_ != SIZE_MAX) {
+    // The entry given last is used now: its run moves on.
+    std::pop_heap(heap_.begin(), heap_.end(), later);
+    if (Advance(cursors_[taken_]))
+      std::push_heap(heap_.begin(), heap_.end(), later);
+    else
+      heap_.pop_back();
+    taken_ = SIZE_MAX;
+  }
+  if (heap_.empty() || !status_.ok()) return false;
+  taken_ = heap_.front();
+  *entry = cursors_[taken_].entry;
+  return true;
+}
+
+}  // namespace tabulon

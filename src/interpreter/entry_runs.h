@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/name_table.h"
+#include "platform/short_names.h"
+#include "platform/status.h"
+
+namespace tabulon {
+
+// One entry of a directory as the runs keep it.
+struct RunEntry {
+  std::string_view name;  // holds until the next call to Next
+  unsigned char type = 0;
+  ShortName short_name{};  // empty when the run was written without
+};
+
+// The orders runs are sorted and merged in: by the bytes of the names, or
+// as listings show them (LessNoCase).
+enum class RunOrder { kBytes, kListing };
+
+// The entries of a directory too large to hold in memory, sorted through a
+// scratch file: added in runs, each already sorted, and read back merged
+// into one order. Memory: one buffer per run while merging.
+class EntryRuns {
+ public:
+  // Writes scratch file `fd` (taken over, closed at the end).
+  explicit EntryRuns(int fd) : fd_(fd) {}
+  ~EntryRuns();
+  EntryRuns(const EntryRuns&) = delete;
+  EntryRuns& operator=(const EntryRuns&) = delete;
+
+  // Adds entries `order` of `names`, with their `types` and, when given,
+  // their `short_names` (both by entry), as one run; `order` must be sorted
+  // in the order the runs will be merged in. False, with status() telling
+  // why, when the scratch file could not take it.
+  bool AddRun(const NameTable& names, const std::vector<unsigned char>& types,
+              const std::vector<ShortName>* short_names, const std::vector<uint32_t>& order);
+
+  // Reads the runs back merged in `order`: once, after the last AddRun,
+  // then Next until it returns false (at the end, or at a failure to read
+  // the scratch file, which status() tells).
+  void Merge(RunOrder order);
+  bool Next(RunEntry* entry);
+
+  const Status& status() const { return status_; }
+
+ private:
+  // One run being read back: its place in the file and the record at hand.
+  struct Cursor {
+    uint64_t at = 0, end = 0;  // the part of the run not yet in `buffer`
+    std::string buffer;        // read from the file, from `pos` on not yet used
+    size_t pos = 0;
+    RunEntry entry;
+  };
+
+  bool Write(const std::string& bytes);
+  // Makes the next record of `cursor` its entry; false at the run's end or
+  // at a failure.
+  bool Advance(Cursor& cursor);
+  bool Before(const Cursor& a, const Cursor& b) const;
+
+  int fd_;
+  uint64_t size_ = 0;                                // bytes written
+  std::vector<std::pair<uint64_t, uint64_t>> runs_;  // begin and end of each
+  RunOrder order_ = RunOrder::kBytes;
+  std::vector<Cursor> cursors_;
+  std::vector<size_t> heap_;  // cursors with an entry; the first comes first
+  size_t taken_ = SIZE_MAX;   // the cursor whose entry Next gave last
+  Status status_;
+};
+
+}  // namespace tabulon

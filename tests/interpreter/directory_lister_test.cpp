@@ -1,0 +1,120 @@
+#include "interpreter/directory_lister.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "interpreter/block.h"
+#include "interpreter/error_log.h"
+#include "support/crowded_names.h"
+#include "support/temp_prefix.h"
+
+namespace tabulon {
+namespace {
+
+using testing::TempPrefix;
+
+// What listing one directory gave.
+struct Listing {
+  std::string rows;
+  std::string failures;
+  std::vector<std::string> subdirs;
+  uint64_t sorted_in_runs = 0;
+};
+
+// Lists directory `dir` as "*.*" /s does, with runs of `run_bytes` in
+// scratch files from `make_scratch`.
+Listing ListDirectory(const std::string& dir, size_t run_bytes,
+                      const BlockText::ScratchMaker& make_scratch) {
+  Listing listing;
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat self;
+  if (fd < 0 || fstat(fd, &self) != 0) {
+    ADD_FAILURE() << "cannot open " << dir;
+    return listing;
+  }
+  Lister lister("*.*", true, run_bytes, &make_scratch);
+  DirectoryBlock block(SIZE_MAX, nullptr);
+  ErrorLog log(&listing.failures);
+  SubdirList subdirs;
+  const Status read = lister.Read(fd, "C:\\DIR");
+  EXPECT_TRUE(read.ok()) << read.message();
+  const ShareLooks one_by_one = [](size_t count, const std::function<void(size_t)>& look) {
+    for (size_t i = 0; i < count; ++i) look(i);
+  };
+  lister.List(fd, self, false, "C:\\DIR", one_by_one, &block, log, &subdirs);
+  close(fd);
+  block.text.Finish();
+  listing.rows = block.text.memory();
+  for (size_t i = 0; i < subdirs.size(); ++i)
+    listing.subdirs.push_back(std::string(subdirs.names[i]) + " " +
+                              std::string(subdirs.short_names[i].view()));
+  listing.sorted_in_runs = lister.sorted_in_runs();
+  return listing;
+}
+
+// A directory sorted in runs through scratch files lists as one read into
+// memory: rows, short names (numbers past ~9, case twins, plain
+// names holding "~"), subdirectories and failures. Without a scratch file,
+// or with one that cannot be written, it is read into memory instead.
+TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
+  TempPrefix p;
+  std::mt19937 random(1214);
+  const std::vector<std::string> names = testing::CrowdedNames(
+      random, 600, {"report", "REPORT", "rep", "Long name", "~1", "LongName", "longna"},
+      {"", ".txt", ".TXT", ".htm", ".html", ". t"});
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i % 50 == 0)
+      p.Dir("d/" + names[i]);
+    else
+      p.File("d/" + names[i], std::string(i % 7, 'x'));
+  }
+  p.File("d/BACKUP~2.TXT", "1");
+  p.File("d/readme.txt", "22");
+  p.File("d/README.TXT", "333");
+  ASSERT_EQ(symlink("nowhere", p.c("d/dangling").c_str()), 0);
+  const std::string dir = p.c("d");
+  const BlockText::ScratchMaker temp = [] { return OpenTempScratchFile(); };
+  const Listing memory = ListDirectory(dir, SIZE_MAX, temp);
+  ASSERT_EQ(memory.sorted_in_runs, 0u);
+  ASSERT_NE(memory.rows.find("REPORT~1"), std::string::npos);
+  ASSERT_NE(memory.rows.find("REPOR~10"), std::string::npos);
+
+  // The second scratch file refused: a scratch maker that gives one only.
+  int made = 0;
+  const BlockText::ScratchMaker once = [&made] { return made++ == 0 ? OpenTempScratchFile() : -1; };
+  const BlockText::ScratchMaker none = [] { return -1; };
+  // Opened for reading only, so that every write fails.
+  const BlockText::ScratchMaker read_only = [] { return open("/dev/null", O_RDONLY | O_CLOEXEC); };
+  struct Case {
+    const char* name;
+    size_t run_bytes;
+    const BlockText::ScratchMaker* make_scratch;
+    bool in_runs;
+  };
+  const Case cases[] = {
+      {"runs of one entry", 1, &temp, true},
+      {"runs of a few hundred bytes", 300, &temp, true},
+      {"runs of a few kilobytes", 4096, &temp, true},
+      {"one run", 1 << 20, &temp, false},
+      {"no scratch file", 300, &none, false},
+      {"one scratch file of two", 300, &once, false},
+      {"a scratch file that cannot be written", 300, &read_only, false},
+  };
+  for (const Case& c : cases) {
+    made = 0;
+    const Listing runs = ListDirectory(dir, c.run_bytes, *c.make_scratch);
+    EXPECT_EQ(runs.sorted_in_runs, c.in_runs ? 1u : 0u) << c.name;
+    EXPECT_EQ(runs.rows, memory.rows) << c.name;
+    EXPECT_EQ(runs.failures, memory.failures) << c.name;
+    EXPECT_EQ(runs.subdirs, memory.subdirs) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tabulon
