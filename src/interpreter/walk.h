@@ -43,9 +43,10 @@ struct WalkReport {
 //   pattern_, volume_, at_root_, start_header_, spill_at_, the output, the
 //     error stream, the totals, every other field of the walk -> the owner
 //     -> never passes; a Read carries its own copies of what a worker
-//     needs. Workers only call out_.OpenScratch(), through scratch_maker_,
-//     which reads the output's name and descriptor, changed only before
-//     and after a walk.
+//     needs. Workers only call out_.OpenScratch(), through scratch_maker_
+//     (for the blocks and for the runs of a huge directory), which reads
+//     the output's name and descriptor, changed only before and after a
+//     walk.
 //   every Node (a directory met and not yet written with its whole tree),
 //     its descriptor and its place in the order -> the owner -> never
 //     passes; a worker only opens from a node's descriptor, while the
