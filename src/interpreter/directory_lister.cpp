@@ -54,9 +54,10 @@ Status Lister::Read(int fd, const std::string& header) {
   Status s = VisitNamesFd(fd, header, [&](std::string_view name, unsigned char type) {
     ++seen;
     // An entry of unknown type is looked at whatever its name.
-    if (type != DT_UNKNOWN && ShortNameInitial(name) != initial_) return;
+    if (type != DT_UNKNOWN && ShortNameInitial(name) != initial_) return true;
     added = added && names_.Add(name);
     types_.push_back(type);
+    return true;
   });
   if (!s.ok()) return s;
   // Numbers of seven digits and more, whose base is cut to nothing, take
@@ -90,14 +91,18 @@ Status Lister::ReadInRuns(int fd, const std::string& header) {
   };
   bool in_memory = false;
   Status s = VisitNamesFd(fd, header, [&](std::string_view name, unsigned char type) {
-    if (in_memory) return;
-    names_.Add(name);
-    types_.push_back(type);
-    if (RunIsFull()) in_memory = !add_run();
+    if (!names_.Add(name)) {
+      in_memory = true;
+    } else {
+      types_.push_back(type);
+      in_memory = RunIsFull() && !add_run();
+    }
+    return !in_memory;
   });
   if (!s.ok()) return s;
   if (runs && !in_memory) in_memory = !add_run() || !SortForListing(*runs, stream);
-  // Without room in scratch files, the whole directory is read into memory.
+  // Without room in scratch files (or a run too large for its table), the
+  // whole directory is read into memory.
   if (in_memory) {
     listing_.reset();
     return ReadNamesFd(fd, header, &names_, &types_);

@@ -41,8 +41,9 @@ class Lister {
   // With `pattern` "*.*" (or "*"), a directory whose names take more than
   // `run_bytes` bytes (or whose entries are more than a 64th of that) is
   // sorted in runs through scratch files from `make_scratch` (not owned;
-  // null for the temporary directory's), so that its size costs no memory;
-  // without a scratch file it is read into memory whole.
+  // null for the temporary directory's), so that its memory grows only
+  // with its plain 8.3 names and its numbering groups, not with its long
+  // names; without a scratch file it is read into memory whole.
   Lister(std::string_view pattern, bool recursive, size_t run_bytes = kRunBytes,
          const BlockText::ScratchMaker* make_scratch = nullptr);
 
@@ -52,7 +53,9 @@ class Lister {
   // Reads the open directory `fd` (kept open, owned by the caller); a
   // failure when it cannot be read. For a pattern that starts with a
   // character standing for itself, keeps only the entries that can match
-  // it or share a short-name numbering with one that can.
+  // it or share a short-name numbering with one that can. A directory
+  // sorted in runs keeps a scratch file open until it is listed, or the
+  // next is read.
   Status Read(int fd, const std::string& header);
 
   // Lists the matching entries of the directory last read from `fd`, whose

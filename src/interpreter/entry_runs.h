@@ -15,7 +15,7 @@ namespace tabulon {
 struct RunEntry {
   std::string_view name;  // holds until the next call to Next
   unsigned char type = 0;
-  ShortName short_name{};  // empty when the run was written without
+  ShortName short_name{};  // empty when the run was written without short names
 };
 
 // The orders runs are sorted and merged in: by the bytes of the names, or
@@ -27,7 +27,9 @@ enum class RunOrder { kBytes, kListing };
 // into one order. Memory: one buffer per run while merging.
 class EntryRuns {
  public:
-  // Writes scratch file `fd` (taken over, closed at the end).
+  // Writes scratch file `fd` (taken over, closed at the end), which must be
+  // open for reading and writing and not for appending: runs are written
+  // and read at their own offsets.
   explicit EntryRuns(int fd) : fd_(fd) {}
   ~EntryRuns();
   EntryRuns(const EntryRuns&) = delete;

@@ -76,11 +76,13 @@ Status ReadNamesFd(int dirfd, const std::string& shown_path, NameTable* names,
 }
 
 Status VisitNamesFd(int dirfd, const std::string& shown_path,
-                    const std::function<void(std::string_view name, unsigned char type)>& visit) {
-  return ReadEach(dirfd, shown_path, [&](const char* name, unsigned char type) {
-    visit(name, type);
-    return true;
+                    const std::function<bool(std::string_view name, unsigned char type)>& visit) {
+  bool stopped = false;
+  Status s = ReadEach(dirfd, shown_path, [&](const char* name, unsigned char type) {
+    stopped = !visit(name, type);
+    return !stopped;
   });
+  return stopped ? Status::Ok() : s;
 }
 
 Result<std::vector<DirectoryEntry>> ReadDirectoryFd(int dirfd, const std::string& shown_path,

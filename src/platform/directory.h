@@ -36,10 +36,11 @@ Status ReadNamesFd(int dirfd, const std::string& shown_path, NameTable* names,
 
 // Calls visit(name, d_type) for each entry of the open directory `dirfd`
 // except "." and "..", without keeping the names: each view holds only
-// during its call. Reads on `dirfd` itself, from its start; it stays open
-// and owned by the caller.
+// during its call. A visit that returns false ends the reading there, with
+// no failure. Reads on `dirfd` itself, from its start; it stays open and
+// owned by the caller.
 Status VisitNamesFd(int dirfd, const std::string& shown_path,
-                    const std::function<void(std::string_view name, unsigned char type)>& visit);
+                    const std::function<bool(std::string_view name, unsigned char type)>& visit);
 
 // The same for the directory at host path `dir`.
 Result<std::vector<DirectoryEntry>> ReadDirectory(const std::string& dir, bool short_names = true);

@@ -152,6 +152,7 @@ Result<std::string> Scan(int fd, const std::string& dir, std::string_view compon
       }
     }
     if (search.Needs(name)) part.Add(name);
+    return true;
   });
   if (!s.ok()) return s;
   if (exact) return std::string(component);

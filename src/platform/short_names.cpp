@@ -28,6 +28,13 @@ bool IsPlainShortName(std::string_view name) {
 
 namespace {
 
+// The short name of a plain 8.3 name that has no case twin: the name in
+// capitals.
+void InCapitals(std::string_view name, ShortName* out) {
+  out->size = static_cast<uint8_t>(name.size());
+  for (size_t c = 0; c < name.size(); ++c) out->text[c] = Up(name[c]);
+}
+
 // The plain short name of a plain 8.3 name: the name in capitals.
 Key UpperKey(std::string_view name) {
   char upper[16];
@@ -129,8 +136,7 @@ void AssignPart(const Names& names, const std::vector<uint32_t>& part, ShortName
     if (IsDots(name)) {
       out[k].Assign(name);
     } else if (plain[k] == 1) {
-      out[k].size = static_cast<uint8_t>(name.size());
-      for (size_t c = 0; c < name.size(); ++c) out[k].text[c] = Up(name[c]);
+      InCapitals(name, &out[k]);
     } else {
       numbered.push_back(static_cast<uint32_t>(k));
     }
@@ -200,8 +206,7 @@ ShortName ShortNameStream::Next(std::string_view name) {
   if (IsDots(name)) {
     out.Assign(name);
   } else if (IsPlainShortName(name) && tables_->plain.At(UpperKey(name)) == 1) {
-    out.size = static_cast<uint8_t>(name.size());
-    for (size_t c = 0; c < name.size(); ++c) out.text[c] = Up(name[c]);
+    InCapitals(name, &out);
   } else {
     GiveNumber(MakeStem(name), tables_->taken, &tables_->next_free, &out);
   }

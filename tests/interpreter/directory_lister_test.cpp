@@ -89,8 +89,18 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
   int made = 0;
   const BlockText::ScratchMaker once = [&made] { return made++ == 0 ? OpenTempScratchFile() : -1; };
   const BlockText::ScratchMaker none = [] { return -1; };
-  // Opened for reading only, so that every write fails.
-  const BlockText::ScratchMaker read_only = [] { return open("/dev/null", O_RDONLY | O_CLOEXEC); };
+  // Opened for reading only, so that every write fails; for writing only,
+  // so that every read back fails.
+  const std::string scratch = p.root() + "/scratch";
+  const BlockText::ScratchMaker read_only = [&] {
+    return open(scratch.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+  };
+  const BlockText::ScratchMaker write_only = [&] {
+    return open(scratch.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  };
+  const BlockText::ScratchMaker second_write_only = [&] {
+    return made++ == 0 ? OpenTempScratchFile() : write_only();
+  };
   struct Case {
     const char* name;
     size_t run_bytes;
@@ -105,6 +115,7 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
       {"no scratch file", 300, &none, false},
       {"one scratch file of two", 300, &once, false},
       {"a scratch file that cannot be written", 300, &read_only, false},
+      {"a scratch file that cannot be read back", 300, &write_only, false},
   };
   for (const Case& c : cases) {
     made = 0;
@@ -114,6 +125,13 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
     EXPECT_EQ(runs.failures, memory.failures) << c.name;
     EXPECT_EQ(runs.subdirs, memory.subdirs) << c.name;
   }
+  // Runs in listing order that cannot be read back, once rows may have been
+  // written: the directory is a failure, told.
+  made = 0;
+  const Listing failed = ListDirectory(dir, 300, second_write_only);
+  EXPECT_EQ(failed.failures,
+            "Cannot list C:\\DIR: cannot read a scratch file: Bad file descriptor\n");
+  EXPECT_EQ(failed.rows.find("REPORT~1"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "interpreter/entry_runs.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "interpreter/block.h"
+#include "platform/text.h"
+#include "support/temp_prefix.h"
+
+namespace tabulon {
+namespace {
+
+using testing::TempPrefix;
+
+// One record as the test knows it.
+struct Record {
+  std::string name;
+  unsigned char type;
+  std::string short_name;
+};
+
+// `count` distinct names of 1 to 255 bytes in mixed case (so that the two
+// orders differ), each with a type and a short name of up to 15 bytes.
+std::vector<Record> MakeRecords(std::mt19937& random, size_t count) {
+  std::set<std::string> seen;
+  std::vector<Record> records;
+  const std::string letters = "aAbBzZ~ .\xe9_1";
+  while (records.size() < count) {
+    std::string name(1 + random() % 255, 'x');
+    for (char& c : name) c = letters[random() % letters.size()];
+    if (name == "." || name == ".." || !seen.insert(name).second) continue;
+    records.push_back({name, static_cast<unsigned char>(random() % 16),
+                       std::string(random() % 16, static_cast<char>('A' + random() % 26))});
+  }
+  return records;
+}
+
+// Writes `records` as `runs` runs, each sorted in `order`, and reads them
+// back merged; the records in the order they came.
+std::vector<Record> RoundTrip(EntryRuns& runs, const std::vector<Record>& records, size_t parts,
+                              RunOrder order) {
+  const auto before = [order](const std::string& a, const std::string& b) {
+    return order == RunOrder::kBytes ? a < b : LessNoCase(a, b);
+  };
+  for (size_t part = 0; part < parts; ++part) {
+    NameTable names;
+    std::vector<unsigned char> types;
+    std::vector<ShortName> shorts;
+    for (size_t i = part; i < records.size(); i += parts) {
+      names.Add(records[i].name);
+      types.push_back(records[i].type);
+      shorts.emplace_back().Assign(records[i].short_name);
+    }
+    std::vector<uint32_t> sorted(names.size());
+    for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = static_cast<uint32_t>(i);
+    std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {
+      return before(std::string(names[a]), std::string(names[b]));
+    });
+    if (!runs.AddRun(names, types, &shorts, sorted)) return {};
+  }
+  std::vector<Record> merged;
+  runs.Merge(order);
+  RunEntry entry;
+  while (runs.Next(&entry))
+    merged.push_back({std::string(entry.name), entry.type, std::string(entry.short_name.view())});
+  return merged;
+}
+
+// Runs of names up to 255 bytes long, many times what one read or one
+// write of the scratch file takes, come back merged in either order,
+// whether there is one run or a run for every record.
+TEST(EntryRuns, RunsComeBackMergedInEitherOrder) {
+  std::mt19937 random(1215);
+  const std::vector<Record> records = MakeRecords(random, 3000);
+  for (const RunOrder order : {RunOrder::kBytes, RunOrder::kListing}) {
+    std::vector<Record> want = records;
+    std::sort(want.begin(), want.end(), [order](const Record& a, const Record& b) {
+      return order == RunOrder::kBytes ? a.name < b.name : LessNoCase(a.name, b.name);
+    });
+    for (size_t parts : {size_t{1}, size_t{7}, records.size()}) {
+      SCOPED_TRACE(std::to_string(parts) + " runs, " +
+                   (order == RunOrder::kBytes ? "by bytes" : "in listing order"));
+      EntryRuns runs(OpenTempScratchFile());
+      const std::vector<Record> got = RoundTrip(runs, records, parts, order);
+      EXPECT_TRUE(runs.status().ok()) << runs.status().message();
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].name, want[i].name) << i;
+        ASSERT_EQ(got[i].type, want[i].type) << i;
+        ASSERT_EQ(got[i].short_name, want[i].short_name) << i;
+      }
+    }
+  }
+}
+
+// A scratch file that cannot be written fails the run; one that cannot be
+// read back ends the merge with a failure, never with fewer entries and no
+// word of it.
+TEST(EntryRuns, AScratchFileThatFailsIsAFailure) {
+  TempPrefix p;
+  std::mt19937 random(1216);
+  const std::vector<Record> records = MakeRecords(random, 400);
+  const std::string path = p.root() + "/scratch";
+  struct Case {
+    const char* name;
+    int flags;
+    bool added;
+  };
+  const Case cases[] = {{"read only", O_RDONLY | O_CREAT, false},
+                        {"write only", O_WRONLY | O_CREAT, true}};
+  for (const Case& c : cases) {
+    EntryRuns runs(open(path.c_str(), c.flags | O_CLOEXEC, 0600));
+    const std::vector<Record> got = RoundTrip(runs, records, 3, RunOrder::kBytes);
+    EXPECT_TRUE(got.empty()) << c.name;
+    EXPECT_FALSE(runs.status().ok()) << c.name;
+    EXPECT_NE(runs.status().message().find(c.added ? "cannot read a scratch file"
+                                                   : "cannot write a scratch file"),
+              std::string::npos)
+        << c.name << ": " << runs.status().message();
+  }
+}
+
+}  // namespace
+}  // namespace tabulon
