@@ -160,15 +160,17 @@ Walk::Walk(const DirOptions& options, std::string pattern, std::string volume, F
 
 Walk::~Walk() { Drain(); }
 
-// Waits for the reads in flight and drops them, then every node left,
-// closing what they hold.
+// Drops the reads not yet begun, waits for those in flight and drops them,
+// then every node left, closing what they hold.
 void Walk::Drain() {
+  const auto drop = [this](Workers::Job* job) {
+    --in_flight_;
+    --static_cast<Read*>(job)->anchor_node->users;
+    delete static_cast<Read*>(job);
+  };
+  for (Workers::Job* job : workers_.TakeQueued()) drop(job);
   while (in_flight_ > 0)
-    for (Workers::Job* job : workers_.TakeFinished()) {
-      --in_flight_;
-      --static_cast<Read*>(job)->anchor_node->users;
-      delete static_cast<Read*>(job);
-    }
+    for (Workers::Job* job : workers_.TakeFinished()) drop(job);
   while (!path_.empty()) Pop();
 }
 

@@ -52,6 +52,13 @@ std::vector<Workers::Job*> Workers::TakeFinished() {
   return done;
 }
 
+std::vector<Workers::Job*> Workers::TakeQueued() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<Job*> queued(jobs_.begin(), jobs_.end());
+  jobs_.clear();
+  return queued;
+}
+
 void Workers::Loop(unsigned worker) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

@@ -54,6 +54,9 @@ class Workers {
   // Owner: waits until at least one job has finished, then returns all that
   // have, in the order they finished.
   std::vector<Job*> TakeFinished();
+  // Owner: takes back the jobs no worker has begun, which are then never
+  // run.
+  std::vector<Job*> TakeQueued();
 
   // Worker (or owner with no threads): runs look(i) for each i in 0 ..
   // count-1 once, and returns once all are done. The calls run here alone
