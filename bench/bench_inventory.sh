@@ -19,9 +19,11 @@
 #               and without (one request per lookup and per stat); tabulon
 #               against gdu -n, ncdu -o and find -printf, in turns. slowfs
 #               serves at most 10 requests at once (libfuse's default), and
-#               with SLOWFS_PLUS its directory read still asks for each
-#               entry's attributes in turn (libfuse's high-level lookup), so
-#               a directory of 40 entries costs about 41 delays.
+#               with SLOWFS_PLUS the attributes its directory read returns
+#               come without node ids (libfuse's high-level library, filling
+#               a directory without offsets), so the kernel drops them and
+#               looks each entry up again: a directory of 40 entries costs
+#               about 42 delays, of which the 40 lookups can run at once.
 # Runs that are timed "in turns" go round the commands once per round, each
 # round starting one command later, so that the machine's drift and the
 # other loads on it fall on all of them alike; medians and ratios to tabulon
