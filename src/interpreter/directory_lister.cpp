@@ -70,24 +70,14 @@ Status Lister::ReadInRuns(int fd, const std::string& header) {
   listing_.reset();
   names_.Clear();
   types_.clear();
-  std::unique_ptr<EntryRuns> runs;
+  short_names_.clear();
+  std::unique_ptr<EntryRuns> by_bytes;
   ShortNameStream stream;
-  // Sorts the names in memory by bytes into a run, told to the stream.
+  // The names in memory become a run, told to the stream.
   const auto add_run = [&] {
-    if (!runs) {
-      runs = NewRuns();
-      if (!runs) return false;
-    }
-    items_.resize(names_.size());
-    for (size_t i = 0; i < names_.size(); ++i) {
-      stream.Tell(names_[i]);
-      items_[i] = static_cast<uint32_t>(i);
-    }
-    SortByBytes(items_, [this](uint32_t i) { return names_[i]; });
-    const bool added = runs->AddRun(names_, types_, nullptr, items_);
-    names_.Clear();
-    types_.clear();
-    return added;
+    if (!by_bytes && !(by_bytes = NewRuns(RunOrder::kBytes))) return false;
+    for (size_t i = 0; i < names_.size(); ++i) stream.Tell(names_[i]);
+    return AddRun(*by_bytes, false);
   };
   bool in_memory = false;
   Status s = VisitNamesFd(fd, header, [&](std::string_view name, unsigned char type) {
@@ -100,7 +90,7 @@ Status Lister::ReadInRuns(int fd, const std::string& header) {
     return !in_memory;
   });
   if (!s.ok()) return s;
-  if (runs && !in_memory) in_memory = !add_run() || !SortForListing(*runs, stream);
+  if (by_bytes && !in_memory) in_memory = !add_run() || !SortForListing(*by_bytes, stream);
   // Without room in scratch files (or a run too large for its table), the
   // whole directory is read into memory.
   if (in_memory) {
@@ -110,38 +100,40 @@ Status Lister::ReadInRuns(int fd, const std::string& header) {
   return Status::Ok();
 }
 
-std::unique_ptr<EntryRuns> Lister::NewRuns() const {
+std::unique_ptr<EntryRuns> Lister::NewRuns(RunOrder order) const {
   const int scratch = make_scratch_ && *make_scratch_ ? (*make_scratch_)() : OpenTempScratchFile();
-  return scratch < 0 ? nullptr : std::make_unique<EntryRuns>(scratch);
+  return scratch < 0 ? nullptr : std::make_unique<EntryRuns>(scratch, order);
 }
 
 bool Lister::RunIsFull() const {
   return names_.bytes() >= run_bytes_ || names_.size() >= std::max<size_t>(run_bytes_ / 64, 1);
 }
 
-bool Lister::SortForListing(EntryRuns& by_bytes, ShortNameStream& stream) {
-  listing_ = NewRuns();
-  if (!listing_) return false;
+bool Lister::AddRun(EntryRuns& runs, bool with_short_names) {
+  const bool added = runs.AddRun(names_, types_, with_short_names ? &short_names_ : nullptr);
+  names_.Clear();
+  types_.clear();
   short_names_.clear();
-  const auto add_run = [&] {
-    items_.resize(names_.size());
-    for (size_t i = 0; i < items_.size(); ++i) items_[i] = static_cast<uint32_t>(i);
-    SortNoCase(items_, [this](uint32_t i) { return names_[i]; });
-    const bool added = listing_->AddRun(names_, types_, &short_names_, items_);
-    names_.Clear();
-    types_.clear();
-    short_names_.clear();
-    return added;
-  };
+  return added;
+}
+
+void Lister::Keep(const RunEntry& entry) {
+  names_.Add(entry.name);
+  types_.push_back(entry.type);
+  short_names_.push_back(entry.short_name);
+}
+
+bool Lister::SortForListing(EntryRuns& by_bytes, ShortNameStream& stream) {
+  listing_ = NewRuns(RunOrder::kListing);
+  if (!listing_) return false;
   RunEntry entry;
-  by_bytes.Merge(RunOrder::kBytes);
+  by_bytes.Merge();
   while (by_bytes.Next(&entry)) {
-    names_.Add(entry.name);
-    types_.push_back(entry.type);
-    short_names_.push_back(stream.Next(entry.name));
-    if (RunIsFull() && !add_run()) return false;
+    entry.short_name = stream.Next(entry.name);
+    Keep(entry);
+    if (RunIsFull() && !AddRun(*listing_, true)) return false;
   }
-  return by_bytes.status().ok() && add_run();
+  return by_bytes.status().ok() && AddRun(*listing_, true);
 }
 
 void Lister::NameShortNames() {
@@ -236,15 +228,13 @@ void Lister::ListItems(ErrorLog& log, SubdirList* subdirs) {
 
 void Lister::ListRuns(const ShareLooks& share, ErrorLog& log, SubdirList* subdirs) {
   RunEntry entry;
-  listing_->Merge(RunOrder::kListing);
+  listing_->Merge();
   for (bool more = true; more;) {
     names_.Clear();
     types_.clear();
     short_names_.clear();
     while ((more = listing_->Next(&entry))) {
-      names_.Add(entry.name);
-      types_.push_back(entry.type);
-      short_names_.push_back(entry.short_name);
+      Keep(entry);
       if (RunIsFull() || names_.size() >= kListedAtOnce) break;
     }
     const size_t n = names_.size();

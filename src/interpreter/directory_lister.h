@@ -85,9 +85,14 @@ class Lister {
   // Reads the directory for "*.*": into memory, or, once it grows past a
   // run, into runs by bytes that SortForListing turns into listing_.
   Status ReadInRuns(int fd, const std::string& header);
-  // New runs in a scratch file; null when none can be made.
-  std::unique_ptr<EntryRuns> NewRuns() const;
+  // New runs in `order` in a scratch file; null when none can be made.
+  std::unique_ptr<EntryRuns> NewRuns(RunOrder order) const;
   bool RunIsFull() const;
+  // Adds the entries in memory (with their short names or not) to `runs`
+  // as one run, and lets them go; false when the scratch file fails.
+  bool AddRun(EntryRuns& runs, bool with_short_names);
+  // Takes one entry of a run into memory.
+  void Keep(const RunEntry& entry);
   // Gives the entries of `by_bytes` their short names from `stream`, in
   // byte order, into listing_, runs in listing order; false when the
   // scratch files fail.

@@ -40,12 +40,17 @@ bool EntryRuns::Write(const std::string& bytes) {
 }
 
 bool EntryRuns::AddRun(const NameTable& names, const std::vector<unsigned char>& types,
-                       const std::vector<ShortName>* short_names,
-                       const std::vector<uint32_t>& order) {
+                       const std::vector<ShortName>* short_names) {
   if (!status_.ok()) return false;
+  sorted_.resize(names.size());
+  for (size_t i = 0; i < sorted_.size(); ++i) sorted_[i] = static_cast<uint32_t>(i);
+  if (order_ == RunOrder::kBytes)
+    SortByBytes(sorted_, [&](uint32_t i) { return names[i]; });
+  else
+    SortNoCase(sorted_, [&](uint32_t i) { return names[i]; });
   const uint64_t begin = size_;
   std::string out;
-  for (uint32_t i : order) {
+  for (uint32_t i : sorted_) {
     const std::string_view name = names[i];
     const std::string_view short_name = short_names ? (*short_names)[i].view() : std::string_view();
     out.push_back(static_cast<char>(name.size() & 0xff));
@@ -105,8 +110,7 @@ bool EntryRuns::Before(const Cursor& a, const Cursor& b) const {
                                     : LessNoCase(a.entry.name, b.entry.name);
 }
 
-void EntryRuns::Merge(RunOrder order) {
-  order_ = order;
+void EntryRuns::Merge() {
   cursors_.assign(runs_.size(), Cursor());
   heap_.clear();
   taken_ = SIZE_MAX;

@@ -23,29 +23,28 @@ struct RunEntry {
 enum class RunOrder { kBytes, kListing };
 
 // The entries of a directory too large to hold in memory, sorted through a
-// scratch file: added in runs, each already sorted, and read back merged
-// into one order. Memory: one buffer per run while merging.
+// scratch file: added in runs, each sorted when it is added, and read back
+// merged into the same order. Memory: one buffer per run while merging.
 class EntryRuns {
  public:
-  // Writes scratch file `fd` (taken over, closed at the end), which must be
-  // open for reading and writing and not for appending: runs are written
-  // and read at their own offsets.
-  explicit EntryRuns(int fd) : fd_(fd) {}
+  // Runs sorted in `order`, in scratch file `fd` (taken over, closed at the
+  // end), which must be open for reading and writing and not for
+  // appending: runs are written and read at their own offsets.
+  EntryRuns(int fd, RunOrder order) : fd_(fd), order_(order) {}
   ~EntryRuns();
   EntryRuns(const EntryRuns&) = delete;
   EntryRuns& operator=(const EntryRuns&) = delete;
 
-  // Adds entries `order` of `names`, with their `types` and, when given,
-  // their `short_names` (both by entry), as one run; `order` must be sorted
-  // in the order the runs will be merged in. False, with status() telling
-  // why, when the scratch file could not take it.
+  // Adds the entries of `names`, with their `types` and, when given, their
+  // `short_names` (both by entry), as one run, sorted here. False, with
+  // status() telling why, when the scratch file could not take it.
   bool AddRun(const NameTable& names, const std::vector<unsigned char>& types,
-              const std::vector<ShortName>* short_names, const std::vector<uint32_t>& order);
+              const std::vector<ShortName>* short_names);
 
-  // Reads the runs back merged in `order`: once, after the last AddRun,
-  // then Next until it returns false (at the end, or at a failure to read
-  // the scratch file, which status() tells).
-  void Merge(RunOrder order);
+  // Reads the runs back merged: once, after the last AddRun, then Next
+  // until it returns false (at the end, or at a failure to read the
+  // scratch file, which status() tells).
+  void Merge();
   bool Next(RunEntry* entry);
 
   const Status& status() const { return status_; }
@@ -66,9 +65,10 @@ class EntryRuns {
   bool Before(const Cursor& a, const Cursor& b) const;
 
   int fd_;
+  const RunOrder order_;
   uint64_t size_ = 0;                                // bytes written
   std::vector<std::pair<uint64_t, uint64_t>> runs_;  // begin and end of each
-  RunOrder order_ = RunOrder::kBytes;
+  std::vector<uint32_t> sorted_;                     // the entries of the run being added, in order
   std::vector<Cursor> cursors_;
   std::vector<size_t> heap_;  // cursors with an entry; the first comes first
   size_t taken_ = SIZE_MAX;   // the cursor whose entry Next gave last

@@ -42,13 +42,9 @@ std::vector<Record> MakeRecords(std::mt19937& random, size_t count) {
   return records;
 }
 
-// Writes `records` as `runs` runs, each sorted in `order`, and reads them
-// back merged; the records in the order they came.
-std::vector<Record> RoundTrip(EntryRuns& runs, const std::vector<Record>& records, size_t parts,
-                              RunOrder order) {
-  const auto before = [order](const std::string& a, const std::string& b) {
-    return order == RunOrder::kBytes ? a < b : LessNoCase(a, b);
-  };
+// Writes `records` as `parts` runs, and reads them back merged; the
+// records in the order they came.
+std::vector<Record> RoundTrip(EntryRuns& runs, const std::vector<Record>& records, size_t parts) {
   for (size_t part = 0; part < parts; ++part) {
     NameTable names;
     std::vector<unsigned char> types;
@@ -58,15 +54,10 @@ std::vector<Record> RoundTrip(EntryRuns& runs, const std::vector<Record>& record
       types.push_back(records[i].type);
       shorts.emplace_back().Assign(records[i].short_name);
     }
-    std::vector<uint32_t> sorted(names.size());
-    for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = static_cast<uint32_t>(i);
-    std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {
-      return before(std::string(names[a]), std::string(names[b]));
-    });
-    if (!runs.AddRun(names, types, &shorts, sorted)) return {};
+    if (!runs.AddRun(names, types, &shorts)) return {};
   }
   std::vector<Record> merged;
-  runs.Merge(order);
+  runs.Merge();
   RunEntry entry;
   while (runs.Next(&entry))
     merged.push_back({std::string(entry.name), entry.type, std::string(entry.short_name.view())});
@@ -87,8 +78,8 @@ TEST(EntryRuns, RunsComeBackMergedInEitherOrder) {
     for (size_t parts : {size_t{1}, size_t{7}, records.size()}) {
       SCOPED_TRACE(std::to_string(parts) + " runs, " +
                    (order == RunOrder::kBytes ? "by bytes" : "in listing order"));
-      EntryRuns runs(OpenTempScratchFile());
-      const std::vector<Record> got = RoundTrip(runs, records, parts, order);
+      EntryRuns runs(OpenTempScratchFile(), order);
+      const std::vector<Record> got = RoundTrip(runs, records, parts);
       EXPECT_TRUE(runs.status().ok()) << runs.status().message();
       ASSERT_EQ(got.size(), want.size());
       for (size_t i = 0; i < got.size(); ++i) {
@@ -116,8 +107,8 @@ TEST(EntryRuns, AScratchFileThatFailsIsAFailure) {
   const Case cases[] = {{"read only", O_RDONLY | O_CREAT, false},
                         {"write only", O_WRONLY | O_CREAT, true}};
   for (const Case& c : cases) {
-    EntryRuns runs(open(path.c_str(), c.flags | O_CLOEXEC, 0600));
-    const std::vector<Record> got = RoundTrip(runs, records, 3, RunOrder::kBytes);
+    EntryRuns runs(open(path.c_str(), c.flags | O_CLOEXEC, 0600), RunOrder::kBytes);
+    const std::vector<Record> got = RoundTrip(runs, records, 3);
     EXPECT_TRUE(got.empty()) << c.name;
     EXPECT_FALSE(runs.status().ok()) << c.name;
     EXPECT_NE(runs.status().message().find(c.added ? "cannot read a scratch file"
