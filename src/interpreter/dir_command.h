@@ -23,9 +23,9 @@ struct DirOptions {
   // again, from its nearest open ancestor, when it is needed.
   size_t max_open_dirs = 128;
   // Directories (and stat calls) being read at once, each on a worker
-  // thread: 0 to choose by the file system (many across a network, one per
-  // core on a local disk), 1 for the calling thread alone. The listing is
-  // the same whatever their number.
+  // thread: 0 to choose by the file system (many across a network, fewer
+  // on a local disk, one on a single core), 1 for the calling thread alone.
+  // The listing is the same whatever their number.
   unsigned in_flight = 0;
   // Hands work out at every step (stat calls shared from two entries, every
   // directory's part through a scratch file, little read ahead), so that

@@ -32,6 +32,11 @@ constexpr size_t kSpillAt = 256 << 10;
 // Directories read at once across a network: enough to hide a round trip
 // of half a millisecond behind the time it takes to list what comes back.
 constexpr unsigned kNetworkInFlight = 48;
+// Directories read at once on a local disk, with two cores or more: enough
+// to keep a cold disk's queue full (a million entries read cold in half the
+// time of two at once); from a warm cache a little quicker than fewer too,
+// as the owner finds blocks ready instead of waiting for each.
+constexpr unsigned kLocalInFlight = 16;
 // What the output's buffer holds before it writes it out.
 constexpr size_t kOutputChunk = 64 << 10;
 // Directories are read ahead from this many levels of the path at most.
@@ -60,14 +65,15 @@ size_t DescriptorBound(size_t wanted) {
 }
 
 // Directories read at once when not chosen: many on a file system across a
-// network (or in user space), where each request waits a round trip; one
-// per core, at most four, on a local one, where more gain nothing.
+// network (or in user space), where each request waits a round trip; on a
+// local one kLocalInFlight, or one on a single core, where threads only
+// take turns.
 unsigned DefaultInFlight(int fd) {
   if (IsNetworkFileSystem(fd)) return kNetworkInFlight;
   cpu_set_t set;
   unsigned cores = std::thread::hardware_concurrency();
   if (sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
-  return std::clamp(cores, 1u, 4u);
+  return cores >= 2 ? kLocalInFlight : 1;
 }
 
 }  // namespace
