@@ -175,7 +175,8 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
   header_ = &header;
   any_row_ = false;
   const uint64_t files_before = block->files, bytes_before = block->bytes;
-  if (listing_) {
+  const bool in_runs = listing_ != nullptr;
+  if (in_runs) {
     ListDots(self, at_root, log);
     ListRuns(share, log, subdirs);
   } else {
@@ -188,7 +189,7 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
   }
   if (any_row_)
     block->text.WriteLine(SummaryLine(block->files - files_before, block->bytes - bytes_before));
-  ReleaseLargeDirectory();
+  ReleaseLargeDirectory(in_runs);
 }
 
 void Lister::ListDots(const struct stat& self, bool at_root, ErrorLog& log) {
@@ -271,8 +272,8 @@ void Lister::ChooseItems(bool with_subdirs) {
   SortNoCase(items_, [this](uint32_t i) { return names_[i]; });
 }
 
-void Lister::ReleaseLargeDirectory() {
-  if (names_.size() <= 4096) return;
+void Lister::ReleaseLargeDirectory(bool in_runs) {
+  if (!in_runs && names_.size() <= 4096 && names_.bytes() <= (256 << 10)) return;
   names_.Release();
   std::vector<unsigned char>().swap(types_);
   std::vector<ShortName>().swap(short_names_);

@@ -115,9 +115,10 @@ class Lister {
   // `with_subdirs` those that may be subdirectories to walk.
   void ChooseItems(bool with_subdirs);
   // Gives back the memory of a directory of more than a few thousand
-  // entries, so that the many listers of a walk across a network do not
-  // each keep that much.
-  void ReleaseLargeDirectory();
+  // entries or a quarter megabyte of names, or one sorted in runs (whose
+  // tables grew to a run's size), so that the many listers of a walk do
+  // not each keep that much.
+  void ReleaseLargeDirectory(bool in_runs);
   // Looks at entry `i` (its stat calls); runs on any thread and touches
   // looked_[i] alone.
   void LookAt(uint32_t i);

@@ -39,6 +39,9 @@ constexpr unsigned kNetworkInFlight = 48;
 constexpr unsigned kLocalInFlight = 16;
 // What the output's buffer holds before it writes it out.
 constexpr size_t kOutputChunk = 64 << 10;
+// What the listers' runs of huge directories take in memory together, at
+// most (each between a quarter megabyte and Lister::kRunBytes).
+constexpr size_t kListerBytes = 16 << 20;
 // Directories are read ahead from this many levels of the path at most.
 constexpr size_t kScanLevels = 64;
 
@@ -199,8 +202,13 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
       static_cast<unsigned>(std::min<size_t>(in_flight, std::max<size_t>(1, bound_ - 1)));
   if (in_flight_limit_ > 1) workers_.Grow(in_flight_limit_);
   listers_.resize(std::max(1u, in_flight_limit_));
-  // Every step also sorts any directory of more than a few names in runs.
-  const size_t run_bytes = options_.hand_out_every_step ? 256 : Lister::kRunBytes;
+  // The listers' runs share kListerBytes, so that many large directories
+  // read at once cost no more memory together; every step sorts any
+  // directory of more than a few names in runs.
+  const size_t run_bytes =
+      options_.hand_out_every_step
+          ? 256
+          : std::clamp<size_t>(kListerBytes / listers_.size(), 256 << 10, Lister::kRunBytes);
   for (auto& lister : listers_)
     lister = std::make_unique<Lister>(pattern_, options_.recursive, run_bytes, &scratch_maker_);
 
