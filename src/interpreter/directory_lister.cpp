@@ -67,7 +67,6 @@ Status Lister::Read(int fd, const std::string& header) {
 }
 
 Status Lister::ReadInRuns(int fd, const std::string& header) {
-  listing_.reset();
   names_.Clear();
   types_.clear();
   short_names_.clear();

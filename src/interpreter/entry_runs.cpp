@@ -80,10 +80,11 @@ bool EntryRuns::Advance(Cursor& c) {
       const size_t want = static_cast<size_t>(std::min<uint64_t>(kReadBytes, c.end - c.at));
       c.buffer.resize(had + want);
       const ssize_t n = pread(fd_, c.buffer.data() + had, want, static_cast<off_t>(c.at));
+      const int error = errno;
       c.buffer.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
-      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && error == EINTR) continue;
       if (n <= 0)
-        status_ = Status::Errno("cannot read a scratch file", n < 0 ? errno : EIO);
+        status_ = Status::Errno("cannot read a scratch file", n < 0 ? error : EIO);
       else
         c.at += static_cast<uint64_t>(n);
     }
