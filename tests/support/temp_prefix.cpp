@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/prefix.h"
 #include "support/wait_for.h"
@@ -29,6 +31,30 @@ int RemoveOne(const char* path, const struct stat*, int type, struct FTW*) {
   // of a prefix the program made) must never be touched.
   if (type != FTW_SL && type != FTW_SLN) chmod(path, 0700);
   return remove(path);
+}
+
+// Removes entry `name` of directory `parent`, and for a directory all below
+// it, through descriptors, so that what lies deeper than PATH_MAX (which
+// nftw cannot reach) goes too. Links are removed, never followed.
+void RemoveAt(int parent, const char* name) {
+  struct stat st;
+  if (fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (!S_ISDIR(st.st_mode)) {
+    unlinkat(parent, name, 0);
+    return;
+  }
+  fchmodat(parent, name, 0700, 0);
+  const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr) {
+    std::vector<std::string> names;
+    while (const struct dirent* e = readdir(dir))
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    for (const std::string& n : names) RemoveAt(dirfd(dir), n.c_str());
+    closedir(dir);
+  } else if (fd >= 0) {
+    close(fd);
+  }
+  unlinkat(parent, name, AT_REMOVEDIR);
 }
 
 void MakeParents(const std::string& path) {
@@ -61,6 +87,8 @@ TempPrefix::TempPrefix() : root_(MakeTempDir()), prefix_(root_ + "/prefix"), dri
 
 TempPrefix::~TempPrefix() {
   nftw(root_.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+  // A tree deeper than PATH_MAX is left by nftw.
+  RemoveAt(AT_FDCWD, root_.c_str());
 }
 
 std::vector<std::string> TempPrefix::ViewerCalls(int expected) const {
