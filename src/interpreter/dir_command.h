@@ -27,6 +27,16 @@ struct DirOptions {
   // on a local disk, one on a single core), 1 for the calling thread alone.
   // The listing is the same whatever their number.
   unsigned in_flight = 0;
+  // With more than one in flight: reads on the calling thread alone until a
+  // read has to wait (a cold disk, a file server) or a directory is large
+  // enough to share its stat calls, and only then on the worker threads;
+  // from a warm cache they would only take turns on the cores. Chosen by
+  // itself on a local disk when in_flight is 0.
+  bool start_alone = false;
+  // Asked after each read on the calling thread while it reads alone: true
+  // when that read had to wait. Null: when it took a while and the thread
+  // slept meanwhile.
+  std::function<bool()> read_waited;
   // Hands work out at every step (stat calls shared from two entries, every
   // directory's part through a scratch file, little read ahead), so that
   // a small tree takes the paths a large one does.

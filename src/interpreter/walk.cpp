@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <list>
 #include <thread>
 
@@ -32,11 +33,16 @@ constexpr size_t kSpillAt = 256 << 10;
 // Directories read at once across a network: enough to hide a round trip
 // of half a millisecond behind the time it takes to list what comes back.
 constexpr unsigned kNetworkInFlight = 48;
-// Directories read at once on a local disk, with two cores or more: enough
-// to keep a cold disk's queue full (a million entries read cold in half the
-// time of two at once); from a warm cache a little quicker than fewer too,
-// as the owner finds blocks ready instead of waiting for each.
+// Directories read at once on a local disk, with two cores or more, once
+// reads wait: enough to keep a cold disk's queue full (a million entries
+// read cold in half the time of two at once).
 constexpr unsigned kLocalInFlight = 16;
+// A walk that starts alone takes on its workers at the first read on its
+// own thread that took this long and slept meanwhile (a disk or a server
+// was asked), or at the first directory of this many entries (whose stat
+// calls the workers then share).
+constexpr auto kWaitedRead = std::chrono::microseconds(250);
+constexpr size_t kSharedFromAlone = 4096;
 // What the output's buffer holds before it writes it out.
 constexpr size_t kOutputChunk = 64 << 10;
 // What the listers' runs of huge directories take in memory together, at
@@ -70,12 +76,14 @@ size_t DescriptorBound(size_t wanted) {
 // Directories read at once when not chosen: many on a file system across a
 // network (or in user space), where each request waits a round trip; on a
 // local one kLocalInFlight, or one on a single core, where threads only
-// take turns.
-unsigned DefaultInFlight(int fd) {
+// take turns. `*alone` tells whether to start alone (on a local disk).
+unsigned DefaultInFlight(int fd, bool* alone) {
+  *alone = false;
   if (IsNetworkFileSystem(fd)) return kNetworkInFlight;
   cpu_set_t set;
   unsigned cores = std::thread::hardware_concurrency();
   if (sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
+  *alone = true;
   return cores >= 2 ? kLocalInFlight : 1;
 }
 
@@ -156,6 +164,7 @@ Walk::Walk(const DirOptions& options, std::string pattern, std::string volume, F
       workers_(options.hand_out_every_step) {
   scratch_maker_ = [this] { return MakeScratch(); };
   share_ = [this](size_t count, const std::function<void(size_t)>& look) {
+    if (alone_ && count >= kSharedFromAlone) GrowWorkers();  // on the owner's thread
     workers_.ForEach(count, look);
   };
   struct stat st;
@@ -191,17 +200,24 @@ int Walk::MakeScratch() const {
 void Walk::Run(int fd, const struct stat& self, const std::string& header, bool at_root) {
   at_root_ = at_root;
   start_header_ = header;
-  unsigned in_flight = options_.in_flight != 0 ? options_.in_flight : DefaultInFlight(fd);
+  bool alone = options_.start_alone;
+  unsigned in_flight = options_.in_flight != 0 ? options_.in_flight : DefaultInFlight(fd, &alone);
   // For measuring: the number chosen in the environment.
-  if (const char* chosen = getenv("TABULON_IN_FLIGHT"); chosen && options_.in_flight == 0)
+  if (const char* chosen = getenv("TABULON_IN_FLIGHT"); chosen && options_.in_flight == 0) {
     in_flight = static_cast<unsigned>(std::clamp(atoi(chosen), 1, 256));
+    alone = false;
+  }
   // A caller that watches the walk sees each directory read only once the
   // one before is written.
   if (options_.after_directory) in_flight = 1;
-  in_flight_limit_ =
+  const unsigned most =
       static_cast<unsigned>(std::min<size_t>(in_flight, std::max<size_t>(1, bound_ - 1)));
-  if (in_flight_limit_ > 1) workers_.Grow(in_flight_limit_);
-  listers_.resize(std::max(1u, in_flight_limit_));
+  listers_.resize(most);
+  grow_to_ = most;
+  alone_ = alone && most > 1;
+  if (!alone_) GrowWorkers();
+  struct rusage usage;
+  if (getrusage(RUSAGE_THREAD, &usage) == 0) sleeps_seen_ = usage.ru_nvcsw;
   // The listers' runs share kListerBytes, so that many large directories
   // read at once cost no more memory together; every step sorts any
   // directory of more than a few names in runs.
@@ -369,8 +385,31 @@ bool Walk::HandOut(Node& node, bool is_next) {
   report_.most_in_flight =
       std::max<unsigned>(report_.most_in_flight, static_cast<unsigned>(in_flight_));
   if (workers_.threads() > 0) ++report_.handed_out;
+  const auto start = std::chrono::steady_clock::now();
   workers_.Hand(read.release(), is_next);
+  if (alone_ && ReadWaited(std::chrono::steady_clock::now() - start)) GrowWorkers();
   return true;
+}
+
+// Starts the workers (up to grow_to_), so that directories are read on
+// them from now on.
+void Walk::GrowWorkers() {
+  alone_ = false;
+  if (grow_to_ > 1) workers_.Grow(grow_to_);
+  in_flight_limit_ = workers_.threads() > 0 ? grow_to_ : 1;
+}
+
+// Whether a read on the owner's thread alone, which took `took`, had to
+// wait for a disk or a server: the thread slept meanwhile.
+bool Walk::ReadWaited(std::chrono::steady_clock::duration took) {
+  if (options_.read_waited) return options_.read_waited();
+  if (took < kWaitedRead) return false;
+  struct rusage usage;
+  if (getrusage(RUSAGE_THREAD, &usage) != 0) return true;  // cannot tell: the workers read
+  const uint64_t sleeps = static_cast<uint64_t>(usage.ru_nvcsw);
+  const bool waited = sleeps - sleeps_seen_ >= 2;
+  sleeps_seen_ = sleeps;
+  return waited;
 }
 
 // Closes descriptors until one more may be opened: those whose

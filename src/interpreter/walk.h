@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,8 @@ struct WalkReport {
 //   options_, out_dir_*, scratch_maker_, share_, the listers_ vector ->
 //     set by the owner before any job is handed out -> only read after
 //     that, by any thread. workers_ guards itself.
+//   alone_ -> the owner, which clears it before it starts the workers ->
+//     so a worker only ever reads it false (in share_).
 //   pattern_, volume_, at_root_, start_header_, spill_at_, the output, the
 //     error stream, the totals, every other field of the walk -> the owner
 //     -> never passes; a Read carries its own copies of what a worker
@@ -81,6 +84,10 @@ struct WalkReport {
 // nothing else is being read and no descriptor but the start's is held,
 // it fails instead. The owner stops at the first failure to write.
 //
+// Threads: a walk may start alone, each directory read on the owner's
+// thread as it is handed out, and start its workers at the first read that
+// waits or the first large directory (DirOptions::start_alone).
+//
 // Descriptors: the start stays open; a directory's descriptor is kept while
 // its subdirectories are still to be opened from it and the bound allows,
 // else closed, and such a directory is opened again, name by name, from its
@@ -112,6 +119,8 @@ class Walk {
   Node* AddChild(Node& parent);
   Node* FindReady();
   bool HandOut(Node& node, bool is_next);
+  void GrowWorkers();
+  bool ReadWaited(std::chrono::steady_clock::duration took);
   bool MakeRoom();
   void Keep(Node& node, int fd);
   void Release(Node& node);
@@ -144,10 +153,14 @@ class Walk {
   BlockText::ScratchMaker scratch_maker_;
   ShareLooks share_;
   size_t spill_at_;
+  // Reading on the owner's thread alone, the workers not started yet.
+  bool alone_ = false;
 
   // Owner only.
   size_t bound_;
   unsigned in_flight_limit_ = 1;
+  unsigned grow_to_ = 1;       // the workers to start, at once or once alone_ ends
+  uint64_t sleeps_seen_ = 0;   // the owner thread's sleeps when last asked
   std::unique_ptr<Node> top_;  // above the start: its one child is the start
   std::vector<Node*> path_;    // written directories whose trees are still being written
   std::string path_header_;    // the header path of the last directory written

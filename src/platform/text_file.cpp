@@ -208,6 +208,7 @@ Status FileWriter::Create(const std::string& host_path) {
   Close();
   name_ = host_path;
   status_ = Status::Ok();
+  flushed_ = behind_from_ = 0;
   Result<int> fd = OpenFresh(host_path);
   if (!fd.ok()) {
     status_ = Status::Fail("cannot create " + host_path, fd.status().reason(), fd.status().error());
@@ -236,6 +237,7 @@ void FileWriter::Attach(int fd, std::string name) {
   owned_ = false;
   name_ = std::move(name);
   status_ = Status::Ok();
+  flushed_ = behind_from_ = 0;
 }
 
 void FileWriter::Write(std::string_view text) {
@@ -264,6 +266,14 @@ Status FileWriter::Flush() {
       break;
     }
     done += static_cast<size_t>(n);
+  }
+  flushed_ += done;
+  if (behind_every_ > 0 && flushed_ - behind_from_ >= behind_every_) {
+    // Only advice: a failure here loses nothing, and a write that cannot
+    // reach the disk fails on its own at write or close.
+    (void)sync_file_range(fd_, static_cast<off_t>(behind_from_),
+                          static_cast<off_t>(flushed_ - behind_from_), SYNC_FILE_RANGE_WRITE);
+    behind_from_ = flushed_;
   }
   buffer_.clear();
   return status_;
@@ -304,7 +314,7 @@ void FileWriter::WriteFrom(int fd, uint64_t offset, uint64_t length) {
 
 Status FileWriter::Rewind() {
   buffer_.clear();
-  written_ = 0;
+  written_ = flushed_ = behind_from_ = 0;
   if (fd_ < 0 || !status_.ok()) return status_;
   if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) {
     const int err = errno;

@@ -91,6 +91,13 @@ class FileWriter {
   Status CreateDos(const DriveMap& drives, std::string_view dos_path);
   // Writes descriptor `fd` (not owned, not closed) instead of a named file.
   void Attach(int fd, std::string name);
+  // From now on, each time another `every` bytes have gone to the file,
+  // starts writing them to disk without waiting for it. A large file then
+  // reaches the disk as it grows instead of all at once when it is renamed
+  // over another or synced (which a file system may do on the caller's
+  // time). Advice only: where the file cannot take it (a pipe, a file
+  // system without it), nothing changes.
+  void WriteBehind(uint64_t every) { behind_every_ = every; }
   void Write(std::string_view text);
   // Writes `text` followed by CR LF.
   void WriteLine(std::string_view text);
@@ -124,6 +131,9 @@ class FileWriter {
   std::string name_;
   std::string buffer_;
   uint64_t written_ = 0;
+  uint64_t flushed_ = 0;       // bytes Flush has written from the start
+  uint64_t behind_from_ = 0;   // what is not yet sent on to disk begins here
+  uint64_t behind_every_ = 0;  // 0: left to the kernel
   Status status_;
 };
 

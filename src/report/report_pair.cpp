@@ -15,6 +15,11 @@ namespace {
 constexpr const char* kTempSuffix = ".partial";
 constexpr const char* kEarlierSuffix = ".earlier";
 constexpr const char* kMarkSuffix = ".commit";
+// Reports reach the disk in steps of this many bytes as they are written
+// (FileWriter::WriteBehind), not all at once when they replace the earlier
+// ones: a file system such as ext4 writes out a file renamed over another
+// on the spot.
+constexpr uint64_t kWriteBehind = 8 << 20;
 
 PairCalls g_real_calls;
 PairCalls* g_calls = &g_real_calls;
@@ -159,6 +164,7 @@ Status ReportPair::Open(Slot* slot, const std::string& host_dir, const std::stri
     }
     slot->unnamed_fd = fd;
     slot->writer.Attach(fd, slot->temp_path);
+    slot->writer.WriteBehind(kWriteBehind);
     return Status::Ok();
   }
   Status s = slot->writer.Create(slot->temp_path);
@@ -166,7 +172,22 @@ Status ReportPair::Open(Slot* slot, const std::string& host_dir, const std::stri
     slot->temp_path.clear();
     return Status::Fail("cannot create " + slot->shown, s.reason(), s.error());
   }
+  slot->writer.WriteBehind(kWriteBehind);
   return Status::Ok();
+}
+
+void ReportPair::LetEarlierGo() const {
+  for (const Slot* slot : {&text_, &html_}) {
+    struct stat st;
+    if (slot->final_path.empty() || lstat(slot->final_path.c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+      continue;
+    const int fd =
+        open(slot->final_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+  }
 }
 
 Status ReportPair::Create(const std::string& host_dir, const std::string& shown_dir,

@@ -37,6 +37,11 @@ class ReportPair {
   Status Create(const std::string& host_dir, const std::string& shown_dir,
                 const std::string& text_name, const std::string& html_name,
                 bool unnamed = false);
+  // Tells the kernel that the earlier reports' cached contents are no
+  // longer wanted, so that it frees them now (while the caller waits for
+  // something else) rather than when Commit() replaces them. Advice only:
+  // the earlier reports stay whole on disk until then.
+  void LetEarlierGo() const;
   FileWriter& text() { return text_.writer; }
   FileWriter& html() { return html_.writer; }
 

@@ -66,6 +66,10 @@ void ReportWriter::Line() {
 bool ReportWriter::Follow(std::chrono::milliseconds budget) {
   if (!follow_ || (!listing_.is_open() && !listing_.OpenDos(drives_, listing_dos_).ok()))
     return false;
+  if (!earlier_let_go_) {
+    earlier_let_go_ = true;
+    reports_.LetEarlierGo();  // while the interpreter lists
+  }
   const auto until = std::chrono::steady_clock::now() + budget;
   Shared_State& st = SharedState();
   for (int n = 1; writing() && listing_.NextWritten(&st.Listing_Line); ++n) {

@@ -71,6 +71,7 @@ class ReportWriter {
   std::string listing_dos_;
   bool follow_ = false;  // the listing may be read while it is written
   bool heads_written_ = false;
+  bool earlier_let_go_ = false;
   std::string program_host_, program_dos_;
   std::array<std::string, 3> head_;  // WriteHead's directories
   long row_index_ = 1;

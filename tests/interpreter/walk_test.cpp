@@ -40,6 +40,8 @@ struct Way {
   unsigned in_flight;
   bool every_step;
   size_t max_open_dirs = 128;
+  bool start_alone = false;
+  int waits_at = 0;  // alone: the read that is the first to wait; 0 none
 };
 
 const Way kOne = {"one thread", 1, false};
@@ -49,7 +51,11 @@ const Way kWays[] = {{"two", 2, false},
                      {"every step on one", 1, true},
                      {"every step on eight", 8, true},
                      // Directories opened again from an ancestor, all the time.
-                     {"eight with three descriptors", 8, false, 3}};
+                     {"eight with three descriptors", 8, false, 3},
+                     {"alone, then eight from the fourth read", 8, false, 128, true, 4},
+                     {"alone, no read waiting", 8, false, 128, true, 0}};
+const Way& kAloneThenEight = kWays[6];
+const Way& kAloneThroughout = kWays[7];
 
 // What one `dir /s` run gave.
 struct Listed {
@@ -95,6 +101,8 @@ Listed ListWith(const TempPrefix& p, const std::string& pattern, const Way& way,
     options.in_flight = way.in_flight;
     options.hand_out_every_step = way.every_step;
     options.max_open_dirs = way.max_open_dirs;
+    options.start_alone = way.start_alone;
+    options.read_waited = [reads = 0, at = way.waits_at]() mutable { return ++reads == at; };
     WalkReport report;
     options.report = &report;
     std::ostringstream err;
@@ -249,6 +257,15 @@ TEST(Walk, EveryWayOfReadingGivesTheListingOfOneThread) {
   EXPECT_GT(all.report.most_in_flight, 1u);
   EXPECT_EQ(all.report.workers, 8u);
   EXPECT_GT(ListWith(p, "c:\\t\\*.*", kWays[4]).report.spilled, 60u);
+  // A walk that starts alone reads on its own thread until a read waits,
+  // then on its workers; with no read waiting it never starts them.
+  const Listed then_eight = ListWith(p, "c:\\t\\*.*", kAloneThenEight);
+  EXPECT_EQ(then_eight.report.workers, 8u);
+  EXPECT_GT(then_eight.report.handed_out, 60u);
+  EXPECT_GT(then_eight.report.most_in_flight, 1u);
+  const Listed throughout = ListWith(p, "c:\\t\\*.*", kAloneThroughout);
+  EXPECT_EQ(throughout.report.workers, 0u);
+  EXPECT_EQ(throughout.report.handed_out, 0u);
 
   // A listing written inside the tree it lists shows itself as big as it
   // was when its row was written, however the tree is read.
@@ -442,6 +459,8 @@ TEST(Walk, AHugeFlatFolderListsAsOnOneThreadWithItsStatCallsShared) {
   EXPECT_GT(every_step.report.pieces_shared, 0u);
   EXPECT_GT(every_step.report.sorted_in_runs, 0u);
   EXPECT_EQ(one.report.sorted_in_runs, 0u);
+  // Alone, a folder this large starts the workers to share its stat calls.
+  EXPECT_EQ(ListWith(p, "c:\\big\\*.*", kAloneThroughout).report.workers, 8u);
 
   // A listing written into that folder, after hundreds of kilobytes of its
   // rows, shows itself as big as one thread does.

@@ -108,6 +108,41 @@ TEST(FileWriter, CopiesPartsOfAScratchFileInPlace) {
   EXPECT_EQ(attached.OpenScratch(), -1);
 }
 
+// Sending written data on to disk as it grows is advice only: the file
+// holds the same bytes, after a rewind too, and a descriptor that cannot
+// take the advice (a pipe) is written as if none were given.
+TEST(FileWriter, WritingBehindChangesNothingWritten) {
+  TempPrefix p;
+  std::string expected;
+  for (int i = 0; expected.size() < (300 << 10); ++i)
+    expected += "row " + std::to_string(i) + std::string(static_cast<size_t>(i % 300), '.') + "\n";
+  FileWriter out;
+  ASSERT_TRUE(out.Create(p.c("behind.txt")).ok());
+  out.WriteBehind(1 << 10);
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) ASSERT_TRUE(out.Rewind().ok());
+    for (size_t at = 0; at < expected.size(); at += 1000)
+      out.Write(std::string_view(expected).substr(at, 1000));
+    ASSERT_TRUE(out.Flush().ok());
+    EXPECT_EQ(testing::ReadFile(p.c("behind.txt")), expected) << "round " << round;
+  }
+  EXPECT_TRUE(out.Close().ok());
+
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  FileWriter to_pipe;
+  to_pipe.Attach(pipe_fds[1], "pipe");
+  to_pipe.WriteBehind(1);
+  to_pipe.Write(expected.substr(0, 40000));
+  EXPECT_TRUE(to_pipe.Close().ok());
+  close(pipe_fds[1]);
+  std::string piped(50000, '\0');
+  ssize_t n = 0;
+  for (ssize_t got; (got = read(pipe_fds[0], &piped[n], piped.size() - n)) > 0;) n += got;
+  close(pipe_fds[0]);
+  EXPECT_EQ(piped.substr(0, static_cast<size_t>(n)), expected.substr(0, 40000));
+}
+
 }  // namespace
 }  // namespace tabulon
 

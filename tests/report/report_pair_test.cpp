@@ -90,6 +90,7 @@ class ReportPairTest : public ::testing::Test {
     ReportPair pair;
     Status s = pair.Create(dir(), "c:\\reports\\", kText, kHtml, unnamed);
     if (!s.ok()) return s;
+    pair.LetEarlierGo();  // as the program does while the listing is made
     pair.text().Write(p.text);
     pair.html().Write(p.html);
     s = pair.Commit();
