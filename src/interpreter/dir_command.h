@@ -28,14 +28,15 @@ struct DirOptions {
   // The listing is the same whatever their number.
   unsigned in_flight = 0;
   // With more than one in flight: reads on the calling thread alone until a
-  // read has to wait (a cold disk, a file server) or a directory is large
-  // enough to share its stat calls, and only then on the worker threads;
-  // from a warm cache they would only take turns on the cores. Chosen by
-  // itself on a local disk when in_flight is 0.
+  // read has to wait (a cold disk, a file server) or a directory has enough
+  // stat calls to share, and only then on the worker threads; from a warm
+  // cache they would only take turns on the cores. With in_flight 0 this
+  // is not read: the walk starts alone on a local disk, not across a
+  // network.
   bool start_alone = false;
   // Asked after each read on the calling thread while it reads alone: true
   // when that read had to wait. Null: when it took a while and the thread
-  // slept meanwhile.
+  // slept during it more than once.
   std::function<bool()> read_waited;
   // Hands work out at every step (stat calls shared from two entries, every
   // directory's part through a scratch file, little read ahead), so that

@@ -38,10 +38,10 @@ constexpr unsigned kNetworkInFlight = 48;
 // read cold in half the time of two at once).
 constexpr unsigned kLocalInFlight = 16;
 // A walk that starts alone takes on its workers at the first read on its
-// own thread that took this long and slept meanwhile (a disk or a server
-// was asked), or at the first directory of this many entries (whose stat
-// calls the workers then share).
-constexpr auto kWaitedRead = std::chrono::microseconds(250);
+// own thread that took this long and slept during it at least twice (a
+// disk or a server was asked), or at the first directory with this many
+// stat calls to make (which the workers then share).
+constexpr auto kWaitedRead = std::chrono::microseconds(100);
 constexpr size_t kSharedFromAlone = 4096;
 // What the output's buffer holds before it writes it out.
 constexpr size_t kOutputChunk = 64 << 10;
@@ -50,6 +50,13 @@ constexpr size_t kOutputChunk = 64 << 10;
 constexpr size_t kListerBytes = 16 << 20;
 // Directories are read ahead from this many levels of the path at most.
 constexpr size_t kScanLevels = 64;
+
+// The times the calling thread has slept so far (given up the processor to
+// wait); -1 when that cannot be told.
+int64_t SleepsSoFar() {
+  struct rusage usage;
+  return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nvcsw : -1;
+}
 
 // What a block waiting to be written counts against the bound: its bytes
 // in memory, or for one in a scratch file (which holds a descriptor) as
@@ -216,8 +223,6 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   grow_to_ = most;
   alone_ = alone && most > 1;
   if (!alone_) GrowWorkers();
-  struct rusage usage;
-  if (getrusage(RUSAGE_THREAD, &usage) == 0) sleeps_seen_ = usage.ru_nvcsw;
   // The listers' runs share kListerBytes, so that many large directories
   // read at once cost no more memory together; every step sorts any
   // directory of more than a few names in runs.
@@ -385,9 +390,15 @@ bool Walk::HandOut(Node& node, bool is_next) {
   report_.most_in_flight =
       std::max<unsigned>(report_.most_in_flight, static_cast<unsigned>(in_flight_));
   if (workers_.threads() > 0) ++report_.handed_out;
+  if (!alone_) {
+    workers_.Hand(read.release(), is_next);
+    return true;
+  }
+  // Read here and now, on the owner's thread.
+  const int64_t sleeps = SleepsSoFar();
   const auto start = std::chrono::steady_clock::now();
   workers_.Hand(read.release(), is_next);
-  if (alone_ && ReadWaited(std::chrono::steady_clock::now() - start)) GrowWorkers();
+  if (alone_ && ReadWaited(std::chrono::steady_clock::now() - start, sleeps)) GrowWorkers();
   return true;
 }
 
@@ -399,17 +410,15 @@ void Walk::GrowWorkers() {
   in_flight_limit_ = workers_.threads() > 0 ? grow_to_ : 1;
 }
 
-// Whether a read on the owner's thread alone, which took `took`, had to
-// wait for a disk or a server: the thread slept meanwhile.
-bool Walk::ReadWaited(std::chrono::steady_clock::duration took) {
+// Whether a read on the owner's thread alone, which took `took` and began
+// when the thread had slept `sleeps_before` times, had to wait for a disk
+// or a server.
+bool Walk::ReadWaited(std::chrono::steady_clock::duration took, int64_t sleeps_before) {
   if (options_.read_waited) return options_.read_waited();
   if (took < kWaitedRead) return false;
-  struct rusage usage;
-  if (getrusage(RUSAGE_THREAD, &usage) != 0) return true;  // cannot tell: the workers read
-  const uint64_t sleeps = static_cast<uint64_t>(usage.ru_nvcsw);
-  const bool waited = sleeps - sleeps_seen_ >= 2;
-  sleeps_seen_ = sleeps;
-  return waited;
+  const int64_t sleeps = SleepsSoFar();
+  return sleeps < 0 || sleeps_before < 0 ||
+         sleeps - sleeps_before >= 2;  // unknown: the workers read
 }
 
 // Closes descriptors until one more may be opened: those whose

@@ -60,7 +60,10 @@ struct WalkReport {
 //   a Read (what to open, and the block read from it, with its scratch
 //     file) -> the owner, then one worker, then the owner again ->
 //     Workers::Hand and Workers::TakeFinished, under the workers' lock.
-//   a Lister -> one worker (listers_[worker]) -> never passes, except
+//   a Lister -> one worker (listers_[worker]); listers_[0] is the owner's
+//     while the walk reads alone, and passes to worker 0 through the
+//     workers' lock (the read done, the next job queued) -> never passes
+//     otherwise, except
 //     that while its worker waits in ForEach for the stat calls of its
 //     directory, the workers that take pieces of them read its fd_,
 //     names_, types_, matched_, items_ and match_all_ (not changed until
@@ -120,7 +123,7 @@ class Walk {
   Node* FindReady();
   bool HandOut(Node& node, bool is_next);
   void GrowWorkers();
-  bool ReadWaited(std::chrono::steady_clock::duration took);
+  bool ReadWaited(std::chrono::steady_clock::duration took, int64_t sleeps_before);
   bool MakeRoom();
   void Keep(Node& node, int fd);
   void Release(Node& node);
@@ -160,7 +163,6 @@ class Walk {
   size_t bound_;
   unsigned in_flight_limit_ = 1;
   unsigned grow_to_ = 1;       // the workers to start, at once or once alone_ ends
-  uint64_t sleeps_seen_ = 0;   // the owner thread's sleeps when last asked
   std::unique_ptr<Node> top_;  // above the start: its one child is the start
   std::vector<Node*> path_;    // written directories whose trees are still being written
   std::string path_header_;    // the header path of the last directory written

@@ -43,7 +43,8 @@ class Workers {
   Workers& operator=(const Workers&) = delete;
 
   // Starts threads until there are `count` (fewer when the system will not
-  // start more). Called by the owner only.
+  // start more). Called by the owner only: also from within a job that
+  // Hand runs on the owner's thread, whose ForEach then shares with them.
   void Grow(unsigned count);
   unsigned threads() const { return started_.load(std::memory_order_relaxed); }
 

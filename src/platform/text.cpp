@@ -1,6 +1,9 @@
 #include "platform/text.h"
 
+#include <endian.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace tabulon {
 
@@ -36,12 +39,32 @@ bool LessNoCaseAfter(std::string_view a, std::string_view b, size_t equal) {
   return a < b;
 }
 
+namespace {
+
+// Eight bytes lower-cased at once: each byte from 'A' to 'Z' gains 0x20;
+// every other byte, those from 0x80 up included, is kept.
+uint64_t LowerAscii8(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+  const uint64_t low7 = x & ~kTops;  // no carry from one byte into the next
+  const uint64_t from_a = low7 + kOnes * (0x80 - 'A');
+  const uint64_t past_z = low7 + kOnes * (0x80 - 'Z' - 1);
+  return x | (((from_a ^ past_z) & ~x & kTops) >> 2);
+}
+
+}  // namespace
+
 NameKey::NameKey(std::string_view text, bool fold) {
-  for (size_t i = 0; i < 16; ++i) {
-    const char c = i < text.size() ? (fold ? LowerAsciiChar(text[i]) : text[i]) : 0;
-    const uint64_t byte = static_cast<unsigned char>(c);
-    (i < 8 ? high : low) |= byte << (8 * (7 - i % 8));
+  unsigned char bytes[16] = {};
+  if (!text.empty()) std::memcpy(bytes, text.data(), std::min<size_t>(text.size(), sizeof bytes));
+  uint64_t first, second;
+  std::memcpy(&first, bytes, 8);
+  std::memcpy(&second, bytes + 8, 8);
+  if (fold) {
+    first = LowerAscii8(first);
+    second = LowerAscii8(second);
   }
+  high = be64toh(first);
+  low = be64toh(second);
 }
 
 std::string WithoutBlanks(std::string_view text) {

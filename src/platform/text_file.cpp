@@ -237,7 +237,8 @@ void FileWriter::Attach(int fd, std::string name) {
   owned_ = false;
   name_ = std::move(name);
   status_ = Status::Ok();
-  flushed_ = behind_from_ = 0;
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  flushed_ = behind_from_ = at > 0 ? static_cast<uint64_t>(at) : 0;
 }
 
 void FileWriter::Write(std::string_view text) {
@@ -267,16 +268,21 @@ Status FileWriter::Flush() {
     }
     done += static_cast<size_t>(n);
   }
-  flushed_ += done;
-  if (behind_every_ > 0 && flushed_ - behind_from_ >= behind_every_) {
-    // Only advice: a failure here loses nothing, and a write that cannot
-    // reach the disk fails on its own at write or close.
-    (void)sync_file_range(fd_, static_cast<off_t>(behind_from_),
-                          static_cast<off_t>(flushed_ - behind_from_), SYNC_FILE_RANGE_WRITE);
-    behind_from_ = flushed_;
-  }
+  Sent(done);
   buffer_.clear();
   return status_;
+}
+
+void FileWriter::Sent(uint64_t n) {
+  flushed_ += n;
+  // Whole pages only: the last one may still be written into.
+  const uint64_t until = flushed_ & ~uint64_t{4095};
+  if (behind_every_ == 0 || until < behind_from_ + behind_every_) return;
+  // Only advice: a failure here changes nothing written (nor is a failure
+  // to reach the disk told anywhere without a sync).
+  (void)sync_file_range(fd_, static_cast<off_t>(behind_from_),
+                        static_cast<off_t>(until - behind_from_), SYNC_FILE_RANGE_WRITE);
+  behind_from_ = until;
 }
 
 void FileWriter::WriteFrom(int fd, uint64_t offset, uint64_t length) {
@@ -309,6 +315,7 @@ void FileWriter::WriteFrom(int fd, uint64_t offset, uint64_t length) {
     if (n < 0) return fail(errno);
     if (n == 0) return fail(EIO);  // the source ended early
     length -= static_cast<uint64_t>(n);
+    Sent(static_cast<uint64_t>(n));
   }
 }
 

@@ -96,7 +96,8 @@ class FileWriter {
   // reaches the disk as it grows instead of all at once when it is renamed
   // over another or synced (which a file system may do on the caller's
   // time). Advice only: where the file cannot take it (a pipe, a file
-  // system without it), nothing changes.
+  // system without it), nothing changes. Offsets count from where the file
+  // stood when created or attached.
   void WriteBehind(uint64_t every) { behind_every_ = every; }
   void Write(std::string_view text);
   // Writes `text` followed by CR LF.
@@ -131,7 +132,11 @@ class FileWriter {
   std::string name_;
   std::string buffer_;
   uint64_t written_ = 0;
-  uint64_t flushed_ = 0;       // bytes Flush has written from the start
+  // Counts `n` bytes more written to the file, and sends on to disk what
+  // WriteBehind asks for.
+  void Sent(uint64_t n);
+
+  uint64_t flushed_ = 0;       // the file's offset after what was written
   uint64_t behind_from_ = 0;   // what is not yet sent on to disk begins here
   uint64_t behind_every_ = 0;  // 0: left to the kernel
   Status status_;

@@ -217,7 +217,7 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
   auto last_shown = std::chrono::steady_clock::now();
   bool shown = false;
   exec.runner.set_waiting([&] {
-    const bool behind = reports.Follow(kFollowBudget);
+    const bool busy = reports.Follow(kFollowBudget);
     auto now = std::chrono::steady_clock::now();
     // The first rows show at once, then the count moves a few times a second.
     if (now - last_shown >= kProgressInterval || (!shown && reports.rows() > 0)) {
@@ -225,7 +225,7 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
       last_shown = now;
       view.ShowProgress(reports.rows());
     }
-    return behind;
+    return busy;
   });
   {
     // The interpreter lists the directory checked above, or fails.

@@ -72,11 +72,12 @@ bool ReportWriter::Follow(std::chrono::milliseconds budget) {
   }
   const auto until = std::chrono::steady_clock::now() + budget;
   Shared_State& st = SharedState();
-  for (int n = 1; writing() && listing_.NextWritten(&st.Listing_Line); ++n) {
+  int n = 0;
+  while (writing() && listing_.NextWritten(&st.Listing_Line)) {
     Line();
-    if (n % kLinesPerClockCheck == 0 && std::chrono::steady_clock::now() >= until) return true;
+    if (++n % kLinesPerClockCheck == 0 && std::chrono::steady_clock::now() >= until) break;
   }
-  return false;
+  return n > 0;
 }
 
 Status ReportWriter::Finish(const std::function<void()>& between,

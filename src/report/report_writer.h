@@ -39,8 +39,8 @@ class ReportWriter {
 
   // Parses the whole lines written since the last call and writes their
   // rows, for about `budget` at most. A listing not created yet, or one that
-  // cannot be opened yet, is simply not read. True when it stopped for the
-  // budget, with more lines perhaps written already.
+  // cannot be opened yet, is simply not read. True when it parsed a line:
+  // more may be written already, so the caller need not wait to ask again.
   bool Follow(std::chrono::milliseconds budget);
 
   // After the interpreter has ended well: parses the rest of the listing, a

@@ -49,5 +49,20 @@ TEST(Text, KeyedSortsKeepTheOrderOfTheirComparison) {
     ASSERT_LE(names[ids[k - 1]], names[ids[k]]);
 }
 
+// A folded key is the key of the name with A-Z lowered, whatever byte
+// stands at each place, and a key holds the first 16 bytes in order.
+TEST(Text, AFoldedKeyIsTheKeyOfTheLoweredName) {
+  for (int b = 1; b < 256; ++b)
+    for (size_t at : {0, 5, 7, 8, 13, 15}) {
+      std::string name = "Mixed Case Names!";  // 17 bytes: one past the key
+      name[at] = static_cast<char>(b);
+      EXPECT_TRUE(NameKey(name, true) == NameKey(LowerAscii(name), false))
+          << "byte " << b << " at " << at;
+    }
+  const NameKey key(std::string_view("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\xff"), false);
+  EXPECT_EQ(key.high, 0x0102030405060708ull);
+  EXPECT_EQ(key.low, 0x090aff0000000000ull);
+}
+
 }  // namespace
 }  // namespace tabulon
