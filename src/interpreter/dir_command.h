@@ -28,9 +28,9 @@ struct DirOptions {
   // The listing is the same whatever their number.
   unsigned in_flight = 0;
   // With more than one in flight: reads on the calling thread alone until a
-  // read has to wait (a cold disk, a file server) or a directory has enough
-  // stat calls to share, and only then on the worker threads; from a warm
-  // cache they would only take turns on the cores. With in_flight 0 this
+  // read has to wait (a cold disk, a file server), and only then on the
+  // worker threads, which until then only share the stat calls of a large
+  // directory; from a warm cache they would only take turns on the cores. With in_flight 0 this
   // is not read: the walk starts alone on a local disk, not across a
   // network.
   bool start_alone = false;

@@ -37,10 +37,11 @@ constexpr unsigned kNetworkInFlight = 48;
 // reads wait: enough to keep a cold disk's queue full (a million entries
 // read cold in half the time of two at once).
 constexpr unsigned kLocalInFlight = 16;
-// A walk that starts alone takes on its workers at the first read on its
-// own thread that took this long and slept during it at least twice (a
-// disk or a server was asked), or at the first directory with this many
-// stat calls to make (which the workers then share).
+// A walk that starts alone hands its reads to its workers from the first
+// read on its own thread that took this long and read from a disk, or
+// slept during it at least twice (a server was asked). From the first directory with this
+// many stat calls to make, the workers share those calls, while the walk
+// goes on reading alone.
 constexpr auto kWaitedRead = std::chrono::microseconds(100);
 constexpr size_t kSharedFromAlone = 4096;
 // What the output's buffer holds before it writes it out.
@@ -50,13 +51,6 @@ constexpr size_t kOutputChunk = 64 << 10;
 constexpr size_t kListerBytes = 16 << 20;
 // Directories are read ahead from this many levels of the path at most.
 constexpr size_t kScanLevels = 64;
-
-// The times the calling thread has slept so far (given up the processor to
-// wait); -1 when that cannot be told.
-int64_t SleepsSoFar() {
-  struct rusage usage;
-  return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nvcsw : -1;
-}
 
 // What a block waiting to be written counts against the bound: its bytes
 // in memory, or for one in a scratch file (which holds a descriptor) as
@@ -171,7 +165,9 @@ Walk::Walk(const DirOptions& options, std::string pattern, std::string volume, F
       workers_(options.hand_out_every_step) {
   scratch_maker_ = [this] { return MakeScratch(); };
   share_ = [this](size_t count, const std::function<void(size_t)>& look) {
-    if (alone_ && count >= kSharedFromAlone) GrowWorkers();  // on the owner's thread
+    // On the owner's thread: the workers share this directory's stat calls,
+    // and the walk goes on alone.
+    if (alone_ && count >= kSharedFromAlone && grow_to_ > 1) workers_.Grow(grow_to_);
     workers_.ForEach(count, look);
   };
   struct stat st;
@@ -389,36 +385,50 @@ bool Walk::HandOut(Node& node, bool is_next) {
   ++in_flight_;
   report_.most_in_flight =
       std::max<unsigned>(report_.most_in_flight, static_cast<unsigned>(in_flight_));
-  if (workers_.threads() > 0) ++report_.handed_out;
   if (!alone_) {
+    if (workers_.threads() > 0) ++report_.handed_out;
     workers_.Hand(read.release(), is_next);
     return true;
   }
   // Read here and now, on the owner's thread.
-  const int64_t sleeps = SleepsSoFar();
+  const Waits before = WaitsSoFar();
+  const uint64_t shared = workers_.pieces_shared();
   const auto start = std::chrono::steady_clock::now();
-  workers_.Hand(read.release(), is_next);
-  if (alone_ && ReadWaited(std::chrono::steady_clock::now() - start, sleeps)) GrowWorkers();
+  workers_.Hand(read.release(), is_next, true);
+  if (ReadWaited(std::chrono::steady_clock::now() - start, before,
+                 workers_.pieces_shared() != shared))
+    GrowWorkers();
   return true;
 }
 
-// Starts the workers (up to grow_to_), so that directories are read on
-// them from now on.
+// Starts the workers (up to grow_to_), unless started already, so that
+// directories are read on them from now on.
 void Walk::GrowWorkers() {
   alone_ = false;
   if (grow_to_ > 1) workers_.Grow(grow_to_);
   in_flight_limit_ = workers_.threads() > 0 ? grow_to_ : 1;
 }
 
+// The times the calling thread has slept so far (given up the processor to
+// wait) and the blocks it has read from a disk; -1 each when that cannot be
+// told.
+Walk::Waits Walk::WaitsSoFar() {
+  struct rusage usage;
+  if (getrusage(RUSAGE_THREAD, &usage) != 0) return {-1, -1};
+  return {usage.ru_nvcsw, usage.ru_inblock};
+}
+
 // Whether a read on the owner's thread alone, which took `took` and began
-// when the thread had slept `sleeps_before` times, had to wait for a disk
-// or a server.
-bool Walk::ReadWaited(std::chrono::steady_clock::duration took, int64_t sleeps_before) {
+// when the thread had waited `before`, had to wait for a disk or a server:
+// it read blocks from a disk, or it slept at least twice. A read whose stat
+// calls were `shared` sleeps waiting for the workers' part, so for it only
+// the blocks count.
+bool Walk::ReadWaited(std::chrono::steady_clock::duration took, const Waits& before, bool shared) {
   if (options_.read_waited) return options_.read_waited();
   if (took < kWaitedRead) return false;
-  const int64_t sleeps = SleepsSoFar();
-  return sleeps < 0 || sleeps_before < 0 ||
-         sleeps - sleeps_before >= 2;  // unknown: the workers read
+  const Waits now = WaitsSoFar();
+  if (now.sleeps < 0 || before.sleeps < 0) return true;  // cannot tell: the workers read
+  return now.blocks > before.blocks || (!shared && now.sleeps - before.sleeps >= 2);
 }
 
 // Closes descriptors until one more may be opened: those whose

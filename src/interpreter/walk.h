@@ -41,8 +41,10 @@ struct WalkReport {
 //   options_, out_dir_*, scratch_maker_, share_, the listers_ vector ->
 //     set by the owner before any job is handed out -> only read after
 //     that, by any thread. workers_ guards itself.
-//   alone_ -> the owner, which clears it before it starts the workers ->
-//     so a worker only ever reads it false (in share_).
+//   alone_ -> the owner -> never passes: while it is set every read runs
+//     on the owner's thread (so share_, which reads it, runs there too),
+//     and workers, once started, only take pieces of its stat calls; the
+//     owner clears it before it hands a worker any job.
 //   pattern_, volume_, at_root_, start_header_, spill_at_, the output, the
 //     error stream, the totals, every other field of the walk -> the owner
 //     -> never passes; a Read carries its own copies of what a worker
@@ -88,8 +90,9 @@ struct WalkReport {
 // it fails instead. The owner stops at the first failure to write.
 //
 // Threads: a walk may start alone, each directory read on the owner's
-// thread as it is handed out, and start its workers at the first read that
-// waits or the first large directory (DirOptions::start_alone).
+// thread as it is handed out, and hand its reads to its workers from the
+// first read that waits (DirOptions::start_alone). A large directory read
+// alone starts the workers only to share its stat calls.
 //
 // Descriptors: the start stays open; a directory's descriptor is kept while
 // its subdirectories are still to be opened from it and the bound allows,
@@ -123,7 +126,13 @@ class Walk {
   Node* FindReady();
   bool HandOut(Node& node, bool is_next);
   void GrowWorkers();
-  bool ReadWaited(std::chrono::steady_clock::duration took, int64_t sleeps_before);
+  // What a thread has waited for (getrusage's voluntary switches and
+  // blocks read).
+  struct Waits {
+    int64_t sleeps, blocks;
+  };
+  static Waits WaitsSoFar();
+  bool ReadWaited(std::chrono::steady_clock::duration took, const Waits& before, bool shared);
   bool MakeRoom();
   void Keep(Node& node, int fd);
   void Release(Node& node);

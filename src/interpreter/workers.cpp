@@ -27,8 +27,8 @@ void Workers::Grow(unsigned count) {
   }
 }
 
-void Workers::Hand(Job* job, bool jump) {
-  if (threads_.empty()) {
+void Workers::Hand(Job* job, bool jump, bool here) {
+  if (threads_.empty() || here) {
     job->Run(0);
     std::lock_guard<std::mutex> lock(mutex_);
     finished_.push_back(job);

@@ -49,9 +49,9 @@ class Workers {
   unsigned threads() const { return started_.load(std::memory_order_relaxed); }
 
   // Owner: queues `job` (not owned), ahead of all queued with `jump`, or
-  // runs it now when there are no threads; either way it comes back
-  // through TakeFinished.
-  void Hand(Job* job, bool jump = false);
+  // runs it now, as worker 0, when there are no threads or with `here`;
+  // either way it comes back through TakeFinished.
+  void Hand(Job* job, bool jump = false, bool here = false);
   // Owner: waits until at least one job has finished, then returns all that
   // have, in the order they finished.
   std::vector<Job*> TakeFinished();

@@ -459,8 +459,11 @@ TEST(Walk, AHugeFlatFolderListsAsOnOneThreadWithItsStatCallsShared) {
   EXPECT_GT(every_step.report.pieces_shared, 0u);
   EXPECT_GT(every_step.report.sorted_in_runs, 0u);
   EXPECT_EQ(one.report.sorted_in_runs, 0u);
-  // Alone, a folder this large starts the workers to share its stat calls.
-  EXPECT_EQ(ListWith(p, "c:\\big\\*.*", kAloneThroughout).report.workers, 8u);
+  // Alone, a folder this large starts the workers to share its stat calls,
+  // and the walk still reads alone.
+  const Listed alone = ListWith(p, "c:\\big\\*.*", kAloneThroughout);
+  EXPECT_EQ(alone.report.workers, 8u);
+  EXPECT_EQ(alone.report.handed_out, 0u);
 
   // A listing written into that folder, after hundreds of kilobytes of its
   // rows, shows itself as big as one thread does.
