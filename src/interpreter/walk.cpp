@@ -38,11 +38,10 @@ constexpr unsigned kNetworkInFlight = 48;
 // read cold in half the time of two at once).
 constexpr unsigned kLocalInFlight = 16;
 // A walk that starts alone hands its reads to its workers from the first
-// read on its own thread that took this long and read from a disk, or
-// slept during it at least twice (a server was asked). From the first directory with this
-// many stat calls to make, the workers share those calls, while the walk
-// goes on reading alone.
-constexpr auto kWaitedRead = std::chrono::microseconds(100);
+// read on its own thread that had to wait (ReadHadToWait). From the first
+// directory with kSharedFromAlone stat calls to make, the workers are
+// started to share the stat calls of the directories read alone (those
+// that take long enough, ForEach), while the walk goes on reading alone.
 constexpr size_t kSharedFromAlone = 4096;
 // What the output's buffer holds before it writes it out.
 constexpr size_t kOutputChunk = 64 << 10;
@@ -89,6 +88,19 @@ unsigned DefaultInFlight(int fd, bool* alone) {
 }
 
 }  // namespace
+
+ThreadWaits ThreadWaitsSoFar() {
+  struct rusage usage;
+  if (getrusage(RUSAGE_THREAD, &usage) != 0) return {-1, -1};
+  return {usage.ru_nvcsw, usage.ru_inblock};
+}
+
+bool ReadHadToWait(std::chrono::steady_clock::duration took, const ThreadWaits& before,
+                   const ThreadWaits& after, bool shared) {
+  if (took < std::chrono::microseconds(100)) return false;
+  if (before.sleeps < 0 || after.sleeps < 0) return true;  // cannot tell: the workers read
+  return after.blocks > before.blocks || (!shared && after.sleeps - before.sleeps >= 2);
+}
 
 // A directory met by the walk and not yet written out with its whole tree.
 struct Walk::Node {
@@ -246,6 +258,7 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   Drain();
   Finish();
   report_.workers = workers_.threads();
+  report_.handed_out = workers_.jobs_run();
   report_.pieces_shared = workers_.pieces_shared();
   for (const auto& lister : listers_) report_.sorted_in_runs += lister->sorted_in_runs();
   if (options_.report) *options_.report = report_;
@@ -386,18 +399,19 @@ bool Walk::HandOut(Node& node, bool is_next) {
   report_.most_in_flight =
       std::max<unsigned>(report_.most_in_flight, static_cast<unsigned>(in_flight_));
   if (!alone_) {
-    if (workers_.threads() > 0) ++report_.handed_out;
     workers_.Hand(read.release(), is_next);
     return true;
   }
   // Read here and now, on the owner's thread.
-  const Waits before = WaitsSoFar();
-  const uint64_t shared = workers_.pieces_shared();
+  const ThreadWaits before = ThreadWaitsSoFar();
+  const uint64_t offered = workers_.groups_offered();
   const auto start = std::chrono::steady_clock::now();
   workers_.Hand(read.release(), is_next, true);
-  if (ReadWaited(std::chrono::steady_clock::now() - start, before,
-                 workers_.pieces_shared() != shared))
-    GrowWorkers();
+  const auto took = std::chrono::steady_clock::now() - start;
+  const bool waited = options_.read_waited ? options_.read_waited()
+                                           : ReadHadToWait(took, before, ThreadWaitsSoFar(),
+                                                           workers_.groups_offered() != offered);
+  if (waited) GrowWorkers();
   return true;
 }
 
@@ -407,28 +421,6 @@ void Walk::GrowWorkers() {
   alone_ = false;
   if (grow_to_ > 1) workers_.Grow(grow_to_);
   in_flight_limit_ = workers_.threads() > 0 ? grow_to_ : 1;
-}
-
-// The times the calling thread has slept so far (given up the processor to
-// wait) and the blocks it has read from a disk; -1 each when that cannot be
-// told.
-Walk::Waits Walk::WaitsSoFar() {
-  struct rusage usage;
-  if (getrusage(RUSAGE_THREAD, &usage) != 0) return {-1, -1};
-  return {usage.ru_nvcsw, usage.ru_inblock};
-}
-
-// Whether a read on the owner's thread alone, which took `took` and began
-// when the thread had waited `before`, had to wait for a disk or a server:
-// it read blocks from a disk, or it slept at least twice. A read whose stat
-// calls were `shared` sleeps waiting for the workers' part, so for it only
-// the blocks count.
-bool Walk::ReadWaited(std::chrono::steady_clock::duration took, const Waits& before, bool shared) {
-  if (options_.read_waited) return options_.read_waited();
-  if (took < kWaitedRead) return false;
-  const Waits now = WaitsSoFar();
-  if (now.sleeps < 0 || before.sleeps < 0) return true;  // cannot tell: the workers read
-  return now.blocks > before.blocks || (!shared && now.sleeps - before.sleeps >= 2);
 }
 
 // Closes descriptors until one more may be opened: those whose

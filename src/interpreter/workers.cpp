@@ -73,6 +73,7 @@ void Workers::Loop(unsigned worker) {
       jobs_.pop_front();
       lock.unlock();
       job->Run(worker);
+      jobs_run_.fetch_add(1, std::memory_order_relaxed);
       lock.lock();
       finished_.push_back(job);
       finished_cv_.notify_one();
@@ -125,6 +126,7 @@ void Workers::ForEach(size_t count, const std::function<void(size_t)>& look) {
       std::clamp<size_t>((count - first) / (4 * static_cast<size_t>(helpers)), 1, 64);
   group.pieces = (count - first + group.piece_size - 1) / group.piece_size;
   group.left = group.pieces;
+  groups_offered_.fetch_add(1, std::memory_order_relaxed);
   std::unique_lock<std::mutex> lock(mutex_);
   groups_.push_back(&group);
   // Wakes as many idle workers as there are pieces for, not all of them.

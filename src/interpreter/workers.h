@@ -16,8 +16,9 @@ namespace tabulon {
 // from the owner and puts it back on the finished list once done. A worker
 // whose directory's stat calls turn out slow (each a round trip to a file
 // server, or a large directory) shares the rest of them with the others, in
-// pieces that any worker takes before a new job. With no threads, each job
-// runs on the owner's thread when it is handed over.
+// pieces that any worker takes before a new job. With no threads, or when
+// the owner asks for it, a job runs on the owner's thread when it is handed
+// over.
 //
 // Who owns what across the threads is the ownership rule in walk.h. Here:
 // every field below `mutex_` is guarded by it. Waiting: idle workers on
@@ -50,7 +51,9 @@ class Workers {
 
   // Owner: queues `job` (not owned), ahead of all queued with `jump`, or
   // runs it now, as worker 0, when there are no threads or with `here`;
-  // either way it comes back through TakeFinished.
+  // either way it comes back through TakeFinished. `here` with threads
+  // running only while no job is queued or running (the threads then only
+  // take pieces of the job's ForEach).
   void Hand(Job* job, bool jump = false, bool here = false);
   // Owner: waits until at least one job has finished, then returns all that
   // have, in the order they finished.
@@ -67,6 +70,10 @@ class Workers {
   void ForEach(size_t count, const std::function<void(size_t)>& look);
   // The stat pieces other workers have taken so far.
   uint64_t pieces_shared() const { return pieces_shared_.load(std::memory_order_relaxed); }
+  // The times ForEach has offered pieces to the other workers so far.
+  uint64_t groups_offered() const { return groups_offered_.load(std::memory_order_relaxed); }
+  // The jobs worker threads have run so far (not those run by Hand).
+  uint64_t jobs_run() const { return jobs_run_.load(std::memory_order_relaxed); }
 
  private:
   // The stat calls of one directory, cut into pieces.
@@ -92,6 +99,8 @@ class Workers {
   std::vector<std::thread> threads_;  // the owner's
   std::atomic<unsigned> started_{0};
   std::atomic<uint64_t> pieces_shared_{0};
+  std::atomic<uint64_t> groups_offered_{0};
+  std::atomic<uint64_t> jobs_run_{0};
 
   std::mutex mutex_;
   std::condition_variable work_;

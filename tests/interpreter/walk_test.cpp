@@ -464,6 +464,8 @@ TEST(Walk, AHugeFlatFolderListsAsOnOneThreadWithItsStatCallsShared) {
   const Listed alone = ListWith(p, "c:\\big\\*.*", kAloneThroughout);
   EXPECT_EQ(alone.report.workers, 8u);
   EXPECT_EQ(alone.report.handed_out, 0u);
+  // Started so, the workers take the reads once one waits.
+  EXPECT_GT(ListWith(p, "c:\\big\\*.*", kAloneThenEight).report.handed_out, 0u);
 
   // A listing written into that folder, after hundreds of kilobytes of its
   // rows, shows itself as big as one thread does.
@@ -483,6 +485,33 @@ TEST(Walk, TheOutputsOwnRowAfterALargeBlockIsAsOnOneThread) {
   ASSERT_EQ(chmod(p.c("t/b").c_str(), 0777), 0);
   const Listed one = ExpectSameEveryWay(p, "c:\\t\\*.*", "t/b/out.dir");
   ASSERT_NE(one.listing.find("out.dir"), std::string::npos);
+}
+
+// What tells a walk that reads alone to hand its reads out: a read that
+// took a while and read from a disk, or slept more than once without
+// waiting for shared stat calls; or one that cannot be told.
+TEST(Walk, AReadHadToWaitWhenItReadTheDiskOrSleptForIt) {
+  using std::chrono::microseconds;
+  struct Case {
+    int took_us;
+    ThreadWaits before, after;
+    bool shared, waited;
+  };
+  const Case cases[] = {
+      {99, {5, 0}, {9, 8}, false, false},     // too quick to have waited for anything
+      {100, {5, 0}, {5, 1}, true, true},      // read the disk, stat calls shared
+      {100, {5, 0}, {5, 1}, false, true},     // read the disk
+      {1000, {5, 0}, {7, 0}, true, false},    // slept waiting for shared stat calls
+      {1000, {5, 0}, {7, 0}, false, true},    // slept twice: a server
+      {1000, {5, 0}, {6, 0}, false, false},   // slept once: anything
+      {5000, {5, 3}, {5, 3}, false, false},   // long, but on the processor
+      {1000, {-1, -1}, {7, 0}, false, true},  // cannot tell
+      {1000, {5, 0}, {-1, -1}, true, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReadHadToWait(microseconds(c.took_us), c.before, c.after, c.shared), c.waited)
+        << c.took_us << " us, sleeps " << c.before.sleeps << " -> " << c.after.sleeps << ", blocks "
+        << c.before.blocks << " -> " << c.after.blocks << ", shared " << c.shared;
 }
 
 // Builds a chain `depth` levels deep under host directory `top`, each level
