@@ -67,9 +67,7 @@ Status Lister::Read(int fd, const std::string& header) {
 }
 
 Status Lister::ReadInRuns(int fd, const std::string& header) {
-  names_.Clear();
-  types_.clear();
-  short_names_.clear();
+  ClearEntries();
   std::unique_ptr<EntryRuns> by_bytes;
   ShortNameStream stream;
   // The names in memory become a run, told to the stream.
@@ -110,10 +108,14 @@ bool Lister::RunIsFull() const {
 
 bool Lister::AddRun(EntryRuns& runs, bool with_short_names) {
   const bool added = runs.AddRun(names_, types_, with_short_names ? &short_names_ : nullptr);
+  ClearEntries();
+  return added;
+}
+
+void Lister::ClearEntries() {
   names_.Clear();
   types_.clear();
   short_names_.clear();
-  return added;
 }
 
 void Lister::Keep(const RunEntry& entry) {
@@ -230,9 +232,7 @@ void Lister::ListRuns(const ShareLooks& share, ErrorLog& log, SubdirList* subdir
   RunEntry entry;
   listing_->Merge();
   for (bool more = true; more;) {
-    names_.Clear();
-    types_.clear();
-    short_names_.clear();
+    ClearEntries();
     while ((more = listing_->Next(&entry))) {
       Keep(entry);
       if (RunIsFull() || names_.size() >= kListedAtOnce) break;

@@ -93,6 +93,8 @@ class Lister {
   bool AddRun(EntryRuns& runs, bool with_short_names);
   // Takes one entry of a run into memory.
   void Keep(const RunEntry& entry);
+  // Lets go of the entries in memory (their names, types and short names).
+  void ClearEntries();
   // Gives the entries of `by_bytes` their short names from `stream`, in
   // byte order, into listing_, runs in listing order; false when the
   // scratch files fail.

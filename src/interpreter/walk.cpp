@@ -87,13 +87,14 @@ unsigned DefaultInFlight(int fd, bool* alone) {
   return cores >= 2 ? kLocalInFlight : 1;
 }
 
-}  // namespace
-
+// What the calling thread has waited for so far.
 ThreadWaits ThreadWaitsSoFar() {
   struct rusage usage;
   if (getrusage(RUSAGE_THREAD, &usage) != 0) return {-1, -1};
   return {usage.ru_nvcsw, usage.ru_inblock};
 }
+
+}  // namespace
 
 bool ReadHadToWait(std::chrono::steady_clock::duration took, const ThreadWaits& before,
                    const ThreadWaits& after, bool shared) {

@@ -26,7 +26,6 @@ namespace tabulon {
 struct ThreadWaits {
   int64_t sleeps, blocks;
 };
-ThreadWaits ThreadWaitsSoFar();
 
 // Whether a read that took `took`, between `before` and `after` on the
 // thread that made it, had to wait for a disk or a server: it took at

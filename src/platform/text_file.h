@@ -127,15 +127,15 @@ class FileWriter {
   int OpenScratch() const;
 
  private:
+  // Counts `n` bytes more written to the file, and sends on to disk what
+  // WriteBehind asks for.
+  void Sent(uint64_t n);
+
   int fd_ = -1;
   bool owned_ = false;
   std::string name_;
   std::string buffer_;
   uint64_t written_ = 0;
-  // Counts `n` bytes more written to the file, and sends on to disk what
-  // WriteBehind asks for.
-  void Sent(uint64_t n);
-
   uint64_t flushed_ = 0;       // the file's offset after what was written
   uint64_t behind_from_ = 0;   // what is not yet sent on to disk begins here
   uint64_t behind_every_ = 0;  // 0: left to the kernel

@@ -139,6 +139,7 @@ Status ReportPair::Open(Slot* slot, const std::string& host_dir, const std::stri
   slot->final_path = Join(host_dir, name);
   slot->temp_path = slot->final_path + kTempSuffix;
   slot->shown = shown_dir + name;
+  slot->writer.WriteBehind(kWriteBehind);
   struct stat st;
   if (lstat(slot->final_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
     slot->temp_path.clear();
@@ -164,7 +165,6 @@ Status ReportPair::Open(Slot* slot, const std::string& host_dir, const std::stri
     }
     slot->unnamed_fd = fd;
     slot->writer.Attach(fd, slot->temp_path);
-    slot->writer.WriteBehind(kWriteBehind);
     return Status::Ok();
   }
   Status s = slot->writer.Create(slot->temp_path);
@@ -172,21 +172,16 @@ Status ReportPair::Open(Slot* slot, const std::string& host_dir, const std::stri
     slot->temp_path.clear();
     return Status::Fail("cannot create " + slot->shown, s.reason(), s.error());
   }
-  slot->writer.WriteBehind(kWriteBehind);
   return Status::Ok();
 }
 
 void ReportPair::LetEarlierGo() const {
   for (const Slot* slot : {&text_, &html_}) {
-    struct stat st;
-    if (slot->final_path.empty() || lstat(slot->final_path.c_str(), &st) != 0 ||
-        !S_ISREG(st.st_mode))
-      continue;
-    const int fd =
-        open(slot->final_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    close(fd);
+    if (slot->final_path.empty()) continue;
+    Result<int> fd = OpenRegularFile(slot->final_path, O_RDONLY | O_NOFOLLOW | O_NOCTTY);
+    if (!fd.ok()) continue;  // none yet, or not a file: nothing to let go
+    posix_fadvise(fd.value(), 0, 0, POSIX_FADV_DONTNEED);
+    close(fd.value());
   }
 }
 
