@@ -15,15 +15,14 @@
 #               walk and gdu at COLD_SIZE entries, in turns.
 #   fileserver  a file server across a network: bench/slowfs.c (FUSE) answers
 #               each request after FS_DELAY_US, mounted afresh for every run,
-#               with SLOWFS_PLUS=1 (attributes come with each directory read)
-#               and without (one request per lookup and per stat); tabulon
-#               against gdu -n, ncdu -o and find -printf, in turns. slowfs
-#               serves at most 10 requests at once (libfuse's default), and
-#               with SLOWFS_PLUS the attributes its directory read returns
-#               come without node ids (libfuse's high-level library, filling
-#               a directory without offsets), so the kernel drops them and
-#               looks each entry up again: a directory of 40 entries costs
-#               about 42 delays, of which the 40 lookups can run at once.
+#               with SLOWFS_PLUS=1 (attributes come with each directory read,
+#               a round trip per directory), SLOWFS_PLUS=2 (they come but the
+#               kernel cannot keep them: each entry is looked up again, a
+#               round trip each, as this server first did) and without (one
+#               request per lookup and per stat); tabulon against gdu -n,
+#               ncdu -o and find -printf, in turns. slowfs serves at most 10
+#               requests at once (libfuse's default), so with SLOWFS_PLUS=2
+#               a 20,000-entry tree costs at least 20,000 delays / 10.
 # Runs that are timed "in turns" go round the commands once per round, each
 # round starting one command later, so that the machine's drift and the
 # other loads on it fall on all of them alike; medians and ratios to tabulon
@@ -41,6 +40,7 @@
 #   TURNS=N        rounds in turns (default 5; fileserver and cold: 3)
 #   MEM_SIZE=N     (3000000)  FLAT_LONG=N (300000)  COLD_SIZE=N (1000000)
 #   FS_DELAY_US=N  (500)  FS_PLUS_SIZES="20000"  FS_NOPLUS_SIZES="20000 5000"
+#   FS_PLUS="1 2 0"  the SLOWFS_PLUS modes timed (0 at FS_NOPLUS_SIZES)
 #   FS_TURNS=N     (3)    COLD_TURNS=N (3)
 #   FS_PEERS="gdu ncdu find"  the peers timed on the file server
 #   FS_IN_FLIGHT="8 16 64"  also time tabulon on the file server with each of
@@ -302,8 +302,8 @@ if want fileserver; then
   mount_server "$trees" 0 || {
     echo "  skipped: this kernel or container does not allow FUSE mounts here"; exit 0; }
   unmount_server
-  for plus in 1 0; do
-    if [ "$plus" = 1 ]; then sizes=${FS_PLUS_SIZES:-20000}; else sizes=${FS_NOPLUS_SIZES:-20000 5000}; fi
+  for plus in ${FS_PLUS:-1 2 0}; do
+    if [ "$plus" != 0 ]; then sizes=${FS_PLUS_SIZES:-20000}; else sizes=${FS_NOPLUS_SIZES:-20000 5000}; fi
     for n in $sizes; do
       src=$(tree_of "$n")
       echo "== file server: $n entries, $delay us per request, SLOWFS_PLUS=$plus, mounted afresh per run"
