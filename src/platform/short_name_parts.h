@@ -17,20 +17,22 @@ namespace tabulon::short_name_parts {
 inline char Up(char c) { return UpperAsciiChar(c); }
 inline char Low(char c) { return LowerAsciiChar(c); }
 
-inline bool AllowedInShortName(unsigned char c) {
-  if (c < 32 || c == 127 || c > 127) return false;
-  switch (c) {
-    case '+': case ',': case ';': case '=': case '[': case ']': case '*':
-    case '?': case '<': case '>': case '|': case '"': case ':': case '\\':
-    case ' ': case '.': case '/':
-      return false;
-    default:
-      return true;
+// Per byte: the character it becomes in a short name (itself in capitals),
+// or 0 when it is not allowed in one.
+struct ShortChars {
+  char of[256];
+  constexpr ShortChars() : of() {
+    for (int c = 33; c < 127; ++c) of[c] = UpperAsciiChar(static_cast<char>(c));
+    for (unsigned char c : std::string_view("+,;=[]*?<>|\":\\./")) of[c] = 0;
   }
-}
+};
+inline constexpr ShortChars kShortChars;
+
+inline bool AllowedInShortName(unsigned char c) { return kShortChars.of[c] != 0; }
 
 inline char ShortChar(char c) {
-  return AllowedInShortName(static_cast<unsigned char>(c)) ? Up(c) : '_';
+  const char mapped = kShortChars.of[static_cast<unsigned char>(c)];
+  return mapped != 0 ? mapped : '_';
 }
 
 inline bool IsDots(std::string_view name) { return name == "." || name == ".."; }
@@ -80,6 +82,7 @@ class KeyTable {
     }
   }
   bool Contains(const Key& k) const {
+    if (size_ == 0) return false;
     size_t i = Hash(k) & (slots_.size() - 1);
     for (;;) {
       const Slot& slot = slots_[i];

@@ -154,7 +154,7 @@ void AssignPart(const Names& names, const std::vector<uint32_t>& part, ShortName
 
   // The smallest free number of a group only grows; remembering it keeps
   // large directories linear.
-  KeyTable next_free(16);
+  KeyTable next_free(numbered.size());
   for (uint32_t j : order) GiveNumber(stems[j], taken, &next_free, &out[numbered[j]]);
 }
 
