@@ -153,8 +153,9 @@ void AssignPart(const Names& names, const std::vector<uint32_t>& part, ShortName
   SortByBytes(order, [&](uint32_t j) { return std::string_view(names[part[numbered[j]]]); });
 
   // The smallest free number of a group only grows; remembering it keeps
-  // large directories linear.
-  KeyTable next_free(numbered.size());
+  // large directories linear. Sized for a small directory's groups at
+  // once; a large one's grow as they come.
+  KeyTable next_free(std::min<size_t>(numbered.size(), 1024));
   for (uint32_t j : order) GiveNumber(stems[j], taken, &next_free, &out[numbered[j]]);
 }
 
