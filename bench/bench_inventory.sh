@@ -9,8 +9,9 @@
 #   shapes      a small folder inside a huge one, a huge flat folder against a
 #               normal tree, the interpreter's memory by depth.
 #   memory      peak memory per process of the whole inventory at MEM_SIZE
-#               entries, and on a flat folder of FLAT_LONG files whose names
-#               are 200 bytes long.
+#               entries, on a flat folder of FLAT_LONG files whose names
+#               are 200 bytes long, and the interpreter's on a flat folder of
+#               FLAT_PLAIN files with 8.3 names.
 #   cold        the page cache dropped before every run: tabulon, the bare
 #               walk and gdu at COLD_SIZE entries, in turns.
 #   fileserver  a file server across a network: bench/slowfs.c (FUSE) answers
@@ -38,7 +39,8 @@
 #   BASE=DIR       another build's bin directory, timed beside it as "base"
 #   RUNS=N         hyperfine runs in the local section (default 3)
 #   TURNS=N        rounds in turns (default 5; fileserver and cold: 3)
-#   MEM_SIZE=N     (3000000)  FLAT_LONG=N (300000)  COLD_SIZE=N (1000000)
+#   MEM_SIZE=N     (3000000)  FLAT_LONG=N (300000)  FLAT_PLAIN=N (1000000)
+#   COLD_SIZE=N    (1000000)
 #   FS_DELAY_US=N  (500)  FS_PLUS_SIZES="20000"  FS_NOPLUS_SIZES="20000 5000"
 #   FS_PLUS="1 2 0"  the SLOWFS_PLUS modes timed (0 at FS_NOPLUS_SIZES)
 #   FS_TURNS=N     (3)    COLD_TURNS=N (3)
@@ -248,6 +250,15 @@ if want memory; then
   for b in "${builds[@]}"; do
     echo "  $b: whole inventory: $(sh -c "$(inventory "$b" "d:\\${flat##*/}\\")" |
       sed -n 's/^peak memory: //p')"
+    /usr/bin/time -f "  $b: interpreter alone (dir /s): peak %M KiB" \
+      env TABULON_PREFIX="${prefix_of[$b]}" "${bin_of[$b]}/tabulon-interpreter" \
+      /c dir "d:\\${flat##*/}\\*.*" /s '>' 'c:\out.dir' || true
+  done
+  rm -rf "$flat"
+  n=${FLAT_PLAIN:-1000000}
+  echo "== memory: $n files in one folder, 8.3 names as a camera writes them"
+  flat=$(tree_of "$n" --flat-plain)
+  for b in "${builds[@]}"; do
     /usr/bin/time -f "  $b: interpreter alone (dir /s): peak %M KiB" \
       env TABULON_PREFIX="${prefix_of[$b]}" "${bin_of[$b]}/tabulon-interpreter" \
       /c dir "d:\\${flat##*/}\\*.*" /s '>' 'c:\out.dir' || true

@@ -2,7 +2,9 @@
 // directories of 40 entries each, names long and short, with blanks, of
 // varied sizes, so that the listing and the short names do real work.
 // Other shapes: --flat (N files in one folder), --flat-long (N files in one
-// folder, each name 200 bytes long), --deep (a chain of N folders),
+// folder, each name 200 bytes long), --flat-plain (N files in one folder
+// with names that already are 8.3 names, as a camera writes them, one in a
+// hundred with a twin in small letters), --deep (a chain of N folders),
 // --small-in-big (a 10-file folder beside N other entries).
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,6 +84,21 @@ bool Flat(const std::string& dir, long n, size_t name_bytes = 0) {
   return true;
 }
 
+// N files in DIR named as a camera names them ("P0000001.JPG"), every
+// hundredth also in small letters: plain 8.3 names, a few case twins.
+bool FlatPlain(const std::string& dir, long n) {
+  for (long i = 0; i < n; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, i % 100 == 99 ? "p%07ld.jpg" : "P%07ld.JPG",
+                  i % 100 == 99 ? i - 1 : i);
+    std::string path = dir + "/" + name;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    close(fd);
+  }
+  return true;
+}
+
 // A chain of N folders below DIR, made with relative opens so that its
 // depth is not bound by PATH_MAX.
 bool Deep(const std::string& dir, long n) {
@@ -102,7 +119,8 @@ bool Deep(const std::string& dir, long n) {
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: %s DIR ENTRIES [--flat|--flat-long|--deep|--small-in-big]\n",
+    std::fprintf(stderr,
+                 "usage: %s DIR ENTRIES [--flat|--flat-long|--flat-plain|--deep|--small-in-big]\n",
                  argv[0]);
     return 2;
   }
@@ -118,6 +136,8 @@ int main(int argc, char** argv) {
     ok = Flat(root, g_left);
   } else if (shape == "--flat-long") {
     ok = Flat(root, g_left, 200);
+  } else if (shape == "--flat-plain") {
+    ok = FlatPlain(root, g_left);
   } else if (shape == "--deep") {
     ok = Deep(root, g_left);
   } else if (shape == "--small-in-big") {

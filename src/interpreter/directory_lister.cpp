@@ -68,11 +68,13 @@ Status Lister::Read(int fd, const std::string& header) {
 
 Status Lister::ReadInRuns(int fd, const std::string& header) {
   ClearEntries();
-  std::unique_ptr<EntryRuns> by_bytes;
+  std::unique_ptr<EntryRuns> by_bytes, plain;
   ShortNameStream stream;
-  // The names in memory become a run, told to the stream.
+  // The names in memory become a run, told to the stream; their plain 8.3
+  // names a run of their own, where case twins meet.
   const auto add_run = [&] {
     if (!by_bytes && !(by_bytes = NewRuns(RunOrder::kBytes))) return false;
+    if (!AddPlainRun(plain)) return false;
     for (size_t i = 0; i < names_.size(); ++i) stream.Tell(names_[i]);
     return AddRun(*by_bytes, false);
   };
@@ -87,7 +89,9 @@ Status Lister::ReadInRuns(int fd, const std::string& header) {
     return !in_memory;
   });
   if (!s.ok()) return s;
-  if (by_bytes && !in_memory) in_memory = !add_run() || !SortForListing(*by_bytes, stream);
+  if (by_bytes && !in_memory) in_memory = !add_run() || !TellTwins(plain.get(), stream);
+  plain.reset();
+  if (by_bytes && !in_memory) in_memory = !SortForListing(*by_bytes, stream);
   // Without room in scratch files (or a run too large for its table), the
   // whole directory is read into memory.
   if (in_memory) {
@@ -95,6 +99,32 @@ Status Lister::ReadInRuns(int fd, const std::string& header) {
     return ReadNamesFd(fd, header, &names_, &types_);
   }
   return Status::Ok();
+}
+
+bool Lister::AddPlainRun(std::unique_ptr<EntryRuns>& plain) {
+  NameTable run;
+  for (size_t i = 0; i < names_.size(); ++i) {
+    const std::string_view name = names_[i];
+    if (name != "." && name != ".." && IsPlainShortName(name) && !run.Add(name)) return false;
+  }
+  if (run.size() == 0) return true;
+  if (!plain && !(plain = NewRuns(RunOrder::kListing))) return false;
+  return plain->AddRun(run, std::vector<unsigned char>(run.size(), 0), nullptr);
+}
+
+bool Lister::TellTwins(EntryRuns* plain, ShortNameStream& stream) {
+  if (!plain) return true;
+  // In listing order, names equal without regard to case are neighbours.
+  std::string last;
+  RunEntry entry;
+  plain->Merge();
+  while (plain->Next(&entry)) {
+    if (EqualNoCase(entry.name, last))
+      stream.TellTwin(entry.name);
+    else
+      last.assign(entry.name);
+  }
+  return plain->status().ok();
 }
 
 std::unique_ptr<EntryRuns> Lister::NewRuns(RunOrder order) const {

@@ -42,8 +42,9 @@ class Lister {
   // `run_bytes` bytes (or whose entries are more than a 64th of that) is
   // sorted in runs through scratch files from `make_scratch` (not owned;
   // null for the temporary directory's), so that its memory grows only
-  // with its plain 8.3 names and its numbering groups, not with its long
-  // names; without a scratch file it is read into memory whole.
+  // with its numbering groups (and the few plain 8.3 names that hold a "~"
+  // or have a case twin), not with its names; without a scratch file it is
+  // read into memory whole.
   Lister(std::string_view pattern, bool recursive, size_t run_bytes = kRunBytes,
          const BlockText::ScratchMaker* make_scratch = nullptr);
 
@@ -85,6 +86,13 @@ class Lister {
   // Reads the directory for "*.*": into memory, or, once it grows past a
   // run, into runs by bytes that SortForListing turns into listing_.
   Status ReadInRuns(int fd, const std::string& header);
+  // Adds the plain 8.3 names among the entries in memory to *plain (made
+  // when first needed), as one run in listing order; false when the
+  // scratch file fails.
+  bool AddPlainRun(std::unique_ptr<EntryRuns>& plain);
+  // Tells `stream` the case twins among the plain names of `plain` (none
+  // when null); false when the scratch file fails.
+  bool TellTwins(EntryRuns* plain, ShortNameStream& stream);
   // New runs in `order` in a scratch file; null when none can be made.
   std::unique_ptr<EntryRuns> NewRuns(RunOrder order) const;
   bool RunIsFull() const;

@@ -187,7 +187,7 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& names) {
 }
 
 struct ShortNameStream::Tables {
-  KeyTable plain{16};      // each plain 8.3 name in capitals: how many have it
+  KeyTable twins{16};      // the plain 8.3 names with a case twin, in capitals
   KeyTable taken{16};      // the plain names that hold a "~"
   KeyTable next_free{16};  // the lowest free number of each group
 };
@@ -196,17 +196,17 @@ ShortNameStream::ShortNameStream() : tables_(std::make_unique<Tables>()) {}
 ShortNameStream::~ShortNameStream() = default;
 
 void ShortNameStream::Tell(std::string_view name) {
-  if (IsDots(name) || !IsPlainShortName(name)) return;
-  const Key upper = UpperKey(name);
-  ++tables_->plain.At(upper);
-  if (name.find('~') != std::string_view::npos) tables_->taken.At(upper);
+  if (name.find('~') == std::string_view::npos || IsDots(name) || !IsPlainShortName(name)) return;
+  tables_->taken.At(UpperKey(name));
 }
+
+void ShortNameStream::TellTwin(std::string_view name) { tables_->twins.At(UpperKey(name)); }
 
 ShortName ShortNameStream::Next(std::string_view name) {
   ShortName out;
   if (IsDots(name)) {
     out.Assign(name);
-  } else if (IsPlainShortName(name) && tables_->plain.At(UpperKey(name)) == 1) {
+  } else if (IsPlainShortName(name) && !tables_->twins.Contains(UpperKey(name))) {
     InCapitals(name, &out);
   } else {
     GiveNumber(MakeStem(name), tables_->taken, &tables_->next_free, &out);

@@ -41,9 +41,11 @@ void ShortNames(const NameTable& names, ShortName* out);
 
 // Short names for the entries of a directory too large to hold in memory,
 // the same as ShortNames gives: every entry is first told (Tell), in any
-// order, then named (Next) one at a time in the byte order of the long
-// names. Keeps the plain 8.3 names and a number for each numbering group,
-// not the long names.
+// order, and so is each plain 8.3 name that has a case twin (TellTwin);
+// then each is named (Next) one at a time in the byte order of the long
+// names. Keeps the plain names that hold a "~" and those with a twin, and a
+// number for each numbering group: not the long names, nor the other
+// plain names.
 class ShortNameStream {
  public:
   ShortNameStream();
@@ -53,6 +55,11 @@ class ShortNameStream {
 
   // Tells one entry of the directory, before any is named.
   void Tell(std::string_view name);
+  // Tells that the plain 8.3 name `name` has a case twin: another plain
+  // name of the directory equal to it without regard to case. Once for
+  // each set of twins at least (any of its spellings), before any entry is
+  // named.
+  void TellTwin(std::string_view name);
   // The short name of entry `name`: each entry once, in byte order, after
   // all were told.
   ShortName Next(std::string_view name);

@@ -85,9 +85,11 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
   ASSERT_NE(memory.rows.find("REPORT~1"), std::string::npos);
   ASSERT_NE(memory.rows.find("REPOR~10"), std::string::npos);
 
-  // The second scratch file refused: a scratch maker that gives one only.
+  // Scratch files refused from the second (the runs of plain 8.3 names) or
+  // the third (the runs in listing order) on.
   int made = 0;
   const BlockText::ScratchMaker once = [&made] { return made++ == 0 ? OpenTempScratchFile() : -1; };
+  const BlockText::ScratchMaker twice = [&made] { return made++ < 2 ? OpenTempScratchFile() : -1; };
   const BlockText::ScratchMaker none = [] { return -1; };
   // Opened for reading only, so that every write fails; for writing only,
   // so that every read back fails.
@@ -99,7 +101,10 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
     return open(scratch.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   };
   const BlockText::ScratchMaker second_write_only = [&] {
-    return made++ == 0 ? OpenTempScratchFile() : write_only();
+    return made++ == 1 ? write_only() : OpenTempScratchFile();
+  };
+  const BlockText::ScratchMaker third_write_only = [&] {
+    return made++ < 2 ? OpenTempScratchFile() : write_only();
   };
   struct Case {
     const char* name;
@@ -113,7 +118,9 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
       {"runs of a few kilobytes", 4096, &temp, true},
       {"one run", 1 << 20, &temp, false},
       {"no scratch file", 300, &none, false},
-      {"one scratch file of two", 300, &once, false},
+      {"one scratch file of three", 300, &once, false},
+      {"two scratch files of three", 300, &twice, false},
+      {"runs of plain names that cannot be read back", 300, &second_write_only, false},
       {"a scratch file that cannot be written", 300, &read_only, false},
       {"a scratch file that cannot be read back", 300, &write_only, false},
   };
@@ -128,7 +135,7 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
   // Runs in listing order that cannot be read back, once rows may have been
   // written: the directory is a failure, told.
   made = 0;
-  const Listing failed = ListDirectory(dir, 300, second_write_only);
+  const Listing failed = ListDirectory(dir, 300, third_write_only);
   EXPECT_EQ(failed.failures,
             "Cannot list C:\\DIR: cannot read a scratch file: Bad file descriptor\n");
   EXPECT_EQ(failed.rows.find("REPORT~1"), std::string::npos);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 
@@ -129,12 +130,20 @@ TEST(ShortNames, AnyPartOfADirectoryGetsTheNamesOfTheWhole) {
     }
     const size_t one = random() % names.size();
     ASSERT_EQ(ShortNameOf(table, one), all[one]) << names[one] << " in round " << round;
-    // Told in any order, then named in the byte order of the long names.
+    // Told in any order, with the plain names that have a case twin, then
+    // named in the byte order of the long names.
     std::vector<uint32_t> order(names.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
     std::shuffle(order.begin(), order.end(), random);
     ShortNameStream stream;
-    for (uint32_t i : order) stream.Tell(names[i]);
+    std::map<std::string, std::vector<uint32_t>> plain;  // by the name in capitals
+    for (uint32_t i : order) {
+      stream.Tell(names[i]);
+      if (names[i] != "." && names[i] != ".." && IsPlainShortName(names[i]))
+        plain[UpperAscii(names[i])].push_back(i);
+    }
+    for (const auto& [upper, spellings] : plain)
+      if (spellings.size() > 1) stream.TellTwin(names[spellings.back()]);
     std::sort(order.begin(), order.end(),
               [&](uint32_t a, uint32_t b) { return names[a] < names[b]; });
     for (uint32_t i : order)
