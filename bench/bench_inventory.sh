@@ -10,8 +10,8 @@
 #               normal tree, the interpreter's memory by depth.
 #   memory      peak memory per process of the whole inventory at MEM_SIZE
 #               entries, on a flat folder of FLAT_LONG files whose names
-#               are 200 bytes long, and the interpreter's on a flat folder of
-#               FLAT_PLAIN files with 8.3 names.
+#               are 200 bytes long, and the interpreter's on flat folders of
+#               FLAT_PLAIN files with 8.3 names and with random hex names.
 #   cold        the page cache dropped before every run: tabulon, the bare
 #               walk and gdu at COLD_SIZE entries, in turns.
 #   fileserver  a file server across a network: bench/slowfs.c (FUSE) answers
@@ -256,14 +256,20 @@ if want memory; then
   done
   rm -rf "$flat"
   n=${FLAT_PLAIN:-1000000}
-  echo "== memory: $n files in one folder, 8.3 names as a camera writes them"
-  flat=$(tree_of "$n" --flat-plain)
-  for b in "${builds[@]}"; do
-    /usr/bin/time -f "  $b: interpreter alone (dir /s): peak %M KiB" \
-      env TABULON_PREFIX="${prefix_of[$b]}" "${bin_of[$b]}/tabulon-interpreter" \
-      /c dir "d:\\${flat##*/}\\*.*" /s '>' 'c:\out.dir' || true
+  for shape in plain hashed; do
+    if [ $shape = plain ]; then
+      echo "== memory: $n files in one folder, 8.3 names as a camera writes them"
+    else
+      echo "== memory: $n files in one folder, named by random hex digits as caches name them"
+    fi
+    flat=$(tree_of "$n" --flat-$shape)
+    for b in "${builds[@]}"; do
+      /usr/bin/time -f "  $b: interpreter alone (dir /s): %e s, peak %M KiB" \
+        env TABULON_PREFIX="${prefix_of[$b]}" "${bin_of[$b]}/tabulon-interpreter" \
+        /c dir "d:\\${flat##*/}\\*.*" /s '>' 'c:\out.dir' || true
+    done
+    rm -rf "$flat"
   done
-  rm -rf "$flat"
 fi
 
 if want cold; then

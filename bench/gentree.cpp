@@ -4,12 +4,15 @@
 // Other shapes: --flat (N files in one folder), --flat-long (N files in one
 // folder, each name 200 bytes long), --flat-plain (N files in one folder
 // with names that already are 8.3 names, as a camera writes them, one in a
-// hundred with a twin in small letters), --deep (a chain of N folders),
+// hundred with a twin in small letters), --flat-hashed (N files in one
+// folder named by 32 random hex digits, as caches name them, so that few
+// share a numbering group), --deep (a chain of N folders),
 // --small-in-big (a 10-file folder beside N other entries).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -99,6 +102,29 @@ bool FlatPlain(const std::string& dir, long n) {
   return true;
 }
 
+// N files in DIR named by 32 pseudo-random hex digits and ".jpg".
+bool FlatHashed(const std::string& dir, long n) {
+  uint64_t state = 0x9e3779b97f4a7c15ull;
+  for (long i = 0; i < n; ++i) {
+    std::string name;
+    for (int half = 0; half < 2; ++half) {
+      // splitmix64
+      uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+      z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+      z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+      z ^= z >> 31;
+      char hex[17];
+      std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(z));
+      name += hex;
+    }
+    std::string path = dir + "/" + name + ".jpg";
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    close(fd);
+  }
+  return true;
+}
+
 // A chain of N folders below DIR, made with relative opens so that its
 // depth is not bound by PATH_MAX.
 bool Deep(const std::string& dir, long n) {
@@ -120,7 +146,8 @@ bool Deep(const std::string& dir, long n) {
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
     std::fprintf(stderr,
-                 "usage: %s DIR ENTRIES [--flat|--flat-long|--flat-plain|--deep|--small-in-big]\n",
+                 "usage: %s DIR ENTRIES [--flat|--flat-long|--flat-plain|--flat-hashed|--deep|"
+                 "--small-in-big]\n",
                  argv[0]);
     return 2;
   }
@@ -138,6 +165,8 @@ int main(int argc, char** argv) {
     ok = Flat(root, g_left, 200);
   } else if (shape == "--flat-plain") {
     ok = FlatPlain(root, g_left);
+  } else if (shape == "--flat-hashed") {
+    ok = FlatHashed(root, g_left);
   } else if (shape == "--deep") {
     ok = Deep(root, g_left);
   } else if (shape == "--small-in-big") {

@@ -68,15 +68,20 @@ Status Lister::Read(int fd, const std::string& header) {
 
 Status Lister::ReadInRuns(int fd, const std::string& header) {
   ClearEntries();
-  std::unique_ptr<EntryRuns> by_bytes, plain;
+  std::unique_ptr<EntryRuns> by_key, plain;
   ShortNameStream stream;
-  // The names in memory become a run, told to the stream; their plain 8.3
-  // names a run of their own, where case twins meet.
+  // The names in memory become a run in the order the stream names them
+  // in, told to it; their plain 8.3 names a run of their own, where case
+  // twins meet.
   const auto add_run = [&] {
-    if (!by_bytes && !(by_bytes = NewRuns(RunOrder::kBytes))) return false;
+    if (!by_key && !(by_key = NewRuns(RunOrder::kKeyed))) return false;
     if (!AddPlainRun(plain)) return false;
-    for (size_t i = 0; i < names_.size(); ++i) stream.Tell(names_[i]);
-    return AddRun(*by_bytes, false);
+    short_names_.resize(names_.size());
+    for (size_t i = 0; i < names_.size(); ++i) {
+      stream.Tell(names_[i]);
+      short_names_[i] = ShortNameStream::OrderKey(names_[i]);
+    }
+    return AddRun(*by_key, true);
   };
   bool in_memory = false;
   Status s = VisitNamesFd(fd, header, [&](std::string_view name, unsigned char type) {
@@ -89,9 +94,9 @@ Status Lister::ReadInRuns(int fd, const std::string& header) {
     return !in_memory;
   });
   if (!s.ok()) return s;
-  if (by_bytes && !in_memory) in_memory = !add_run() || !TellTwins(plain.get(), stream);
+  if (by_key && !in_memory) in_memory = !add_run() || !TellTwins(plain.get(), stream);
   plain.reset();
-  if (by_bytes && !in_memory) in_memory = !SortForListing(*by_bytes, stream);
+  if (by_key && !in_memory) in_memory = !SortForListing(*by_key, stream);
   // Without room in scratch files (or a run too large for its table), the
   // whole directory is read into memory.
   if (in_memory) {
@@ -132,8 +137,10 @@ std::unique_ptr<EntryRuns> Lister::NewRuns(RunOrder order) const {
   return scratch < 0 ? nullptr : std::make_unique<EntryRuns>(scratch, order);
 }
 
-bool Lister::RunIsFull() const {
-  return names_.bytes() >= run_bytes_ || names_.size() >= std::max<size_t>(run_bytes_ / 64, 1);
+bool Lister::RunIsFull() const { return IsFull(names_); }
+
+bool Lister::IsFull(const NameTable& names) const {
+  return names.bytes() >= run_bytes_ || names.size() >= std::max<size_t>(run_bytes_ / 64, 1);
 }
 
 bool Lister::AddRun(EntryRuns& runs, bool with_short_names) {
@@ -154,17 +161,44 @@ void Lister::Keep(const RunEntry& entry) {
   short_names_.push_back(entry.short_name);
 }
 
-bool Lister::SortForListing(EntryRuns& by_bytes, ShortNameStream& stream) {
+bool Lister::SortForListing(EntryRuns& by_key, ShortNameStream& stream) {
   listing_ = NewRuns(RunOrder::kListing);
   if (!listing_) return false;
+  // The entries the stream leaves for later, gathered into runs by bytes.
+  std::unique_ptr<EntryRuns> left;
+  NameTable left_names;
+  std::vector<unsigned char> left_types;
+  const auto add_left = [&] {
+    if (!left && !(left = NewRuns(RunOrder::kBytes))) return false;
+    const bool added = left->AddRun(left_names, left_types, nullptr);
+    left_names.Clear();
+    left_types.clear();
+    return added;
+  };
   RunEntry entry;
-  by_bytes.Merge();
-  while (by_bytes.Next(&entry)) {
-    entry.short_name = stream.Next(entry.name);
-    Keep(entry);
-    if (RunIsFull() && !AddRun(*listing_, true)) return false;
+  by_key.Merge();
+  while (by_key.Next(&entry)) {
+    if (stream.Next(entry.name, &entry.short_name)) {
+      Keep(entry);
+      if (RunIsFull() && !AddRun(*listing_, true)) return false;
+    } else {
+      if (!left_names.Add(entry.name)) return false;
+      left_types.push_back(entry.type);
+      if (IsFull(left_names) && !add_left()) return false;
+    }
   }
-  return by_bytes.status().ok() && AddRun(*listing_, true);
+  if (!by_key.status().ok()) return false;
+  if (left_names.size() > 0 && !add_left()) return false;
+  if (left) {
+    left->Merge();
+    while (left->Next(&entry)) {
+      entry.short_name = stream.NextLeft(entry.name);
+      Keep(entry);
+      if (RunIsFull() && !AddRun(*listing_, true)) return false;
+    }
+    if (!left->status().ok()) return false;
+  }
+  return AddRun(*listing_, true);
 }
 
 void Lister::NameShortNames() {

@@ -84,7 +84,8 @@ class Lister {
   };
 
   // Reads the directory for "*.*": into memory, or, once it grows past a
-  // run, into runs by bytes that SortForListing turns into listing_.
+  // run, into runs in the short-name stream's order that SortForListing
+  // turns into listing_.
   Status ReadInRuns(int fd, const std::string& header);
   // Adds the plain 8.3 names among the entries in memory to *plain (made
   // when first needed), as one run in listing order; false when the
@@ -96,6 +97,8 @@ class Lister {
   // New runs in `order` in a scratch file; null when none can be made.
   std::unique_ptr<EntryRuns> NewRuns(RunOrder order) const;
   bool RunIsFull() const;
+  // Whether `names` fill a run.
+  bool IsFull(const NameTable& names) const;
   // Adds the entries in memory (with their short names or not) to `runs`
   // as one run, and lets them go; false when the scratch file fails.
   bool AddRun(EntryRuns& runs, bool with_short_names);
@@ -103,10 +106,10 @@ class Lister {
   void Keep(const RunEntry& entry);
   // Lets go of the entries in memory (their names, types and short names).
   void ClearEntries();
-  // Gives the entries of `by_bytes` their short names from `stream`, in
-  // byte order, into listing_, runs in listing order; false when the
-  // scratch files fail.
-  bool SortForListing(EntryRuns& by_bytes, ShortNameStream& stream);
+  // Gives the entries of `by_key` (in the stream's order) their short
+  // names from `stream`, into listing_, runs in listing order; false when
+  // the scratch files fail.
+  bool SortForListing(EntryRuns& by_key, ShortNameStream& stream);
   // Lists the entries of listing_ in listing order, kListedAtOnce at a
   // time.
   void ListRuns(const ShareLooks& share, ErrorLog& log, SubdirList* subdirs);

@@ -44,10 +44,17 @@ bool EntryRuns::AddRun(const NameTable& names, const std::vector<unsigned char>&
   if (!status_.ok()) return false;
   sorted_.resize(names.size());
   for (size_t i = 0; i < sorted_.size(); ++i) sorted_[i] = static_cast<uint32_t>(i);
-  if (order_ == RunOrder::kBytes)
+  if (order_ == RunOrder::kBytes) {
     SortByBytes(sorted_, [&](uint32_t i) { return names[i]; });
-  else
+  } else if (order_ == RunOrder::kListing) {
     SortNoCase(sorted_, [&](uint32_t i) { return names[i]; });
+  } else {
+    // Keys are short and many are shared: sorted by bytes, then stably by key.
+    SortByBytes(sorted_, [&](uint32_t i) { return names[i]; });
+    std::stable_sort(sorted_.begin(), sorted_.end(), [&](uint32_t a, uint32_t b) {
+      return (*short_names)[a].view() < (*short_names)[b].view();
+    });
+  }
   const uint64_t begin = size_;
   std::string out;
   for (uint32_t i : sorted_) {
@@ -107,8 +114,10 @@ bool EntryRuns::Advance(Cursor& c) {
 }
 
 bool EntryRuns::Before(const Cursor& a, const Cursor& b) const {
-  return order_ == RunOrder::kBytes ? a.entry.name < b.entry.name
-                                    : LessNoCase(a.entry.name, b.entry.name);
+  if (order_ == RunOrder::kListing) return LessNoCase(a.entry.name, b.entry.name);
+  if (order_ == RunOrder::kKeyed && a.entry.short_name.view() != b.entry.short_name.view())
+    return a.entry.short_name.view() < b.entry.short_name.view();
+  return a.entry.name < b.entry.name;
 }
 
 void EntryRuns::Merge() {

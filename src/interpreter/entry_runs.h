@@ -18,9 +18,10 @@ struct RunEntry {
   ShortName short_name{};  // empty when the run was written without short names
 };
 
-// The orders runs are sorted and merged in: by the bytes of the names, or
-// as listings show them (LessNoCase).
-enum class RunOrder { kBytes, kListing };
+// The orders runs are sorted and merged in: by the bytes of the names, as
+// listings show them (LessNoCase), or by a key that each entry carries
+// where its short name goes, then by the bytes of the names.
+enum class RunOrder { kBytes, kListing, kKeyed };
 
 // The entries of a directory too large to hold in memory, sorted through a
 // scratch file: added in runs, each sorted when it is added, and read back
@@ -36,8 +37,9 @@ class EntryRuns {
   EntryRuns& operator=(const EntryRuns&) = delete;
 
   // Adds the entries of `names`, with their `types` and, when given, their
-  // `short_names` (both by entry), as one run, sorted here. False, with
-  // status() telling why, when the scratch file could not take it.
+  // `short_names` (both by entry; the keys, and then required, for
+  // kKeyed), as one run, sorted here. False, with status() telling why,
+  // when the scratch file could not take it.
   bool AddRun(const NameTable& names, const std::vector<unsigned char>& types,
               const std::vector<ShortName>* short_names);
 

@@ -46,11 +46,14 @@ Key UpperKey(std::string_view name) {
 // *out: the lowest number of its group that is free, neither given out
 // before (`next_free`, the lowest free number of each group, which only
 // grows) nor `taken` by a plain name. Entries are numbered in the byte
-// order of their long names.
-void GiveNumber(const Stem& stem, const KeyTable& taken, KeyTable* next_free, ShortName* out) {
+// order of their long names. Starts at numbers of `first_digits` digits,
+// for an entry whose group of fewer is known to be full.
+void GiveNumber(const Stem& stem, const KeyTable& taken, KeyTable* next_free, ShortName* out,
+                unsigned first_digits = 1) {
   char candidate[16];
   uint32_t lowest = 1;
-  for (unsigned digits = 1; digits <= 10; ++digits) {
+  for (unsigned d = 1; d < first_digits; ++d) lowest *= 10;
+  for (unsigned digits = first_digits; digits <= 10; ++digits) {
     const uint64_t limit = digits == 10 ? UINT32_MAX : [&] {
       uint64_t l = 1;
       for (unsigned d = 0; d < digits; ++d) l *= 10;
@@ -189,11 +192,26 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& names) {
 struct ShortNameStream::Tables {
   KeyTable twins{16};      // the plain 8.3 names with a case twin, in capitals
   KeyTable taken{16};      // the plain names that hold a "~"
-  KeyTable next_free{16};  // the lowest free number of each group
+  KeyTable next_free{16};  // the lowest free number of each group past ~9
+  Key group;               // the one-digit group Next is in
+  uint32_t next = 1;       // its lowest number not yet looked at
 };
 
 ShortNameStream::ShortNameStream() : tables_(std::make_unique<Tables>()) {}
 ShortNameStream::~ShortNameStream() = default;
+
+ShortName ShortNameStream::OrderKey(std::string_view name) {
+  ShortName key;
+  if (IsDots(name)) return key;
+  const Stem stem = MakeStem(name);
+  const unsigned kept = KeptBase(stem, 1);
+  char text[16];
+  std::memcpy(text, stem.base, kept);
+  text[kept] = '|';
+  std::memcpy(text + kept + 1, stem.ext, stem.ext_len);
+  key.Assign(std::string_view(text, kept + 1 + stem.ext_len));
+  return key;
+}
 
 void ShortNameStream::Tell(std::string_view name) {
   if (name.find('~') == std::string_view::npos || IsDots(name) || !IsPlainShortName(name)) return;
@@ -202,15 +220,38 @@ void ShortNameStream::Tell(std::string_view name) {
 
 void ShortNameStream::TellTwin(std::string_view name) { tables_->twins.At(UpperKey(name)); }
 
-ShortName ShortNameStream::Next(std::string_view name) {
-  ShortName out;
+bool ShortNameStream::Next(std::string_view name, ShortName* out) {
   if (IsDots(name)) {
-    out.Assign(name);
-  } else if (IsPlainShortName(name) && !tables_->twins.Contains(UpperKey(name))) {
-    InCapitals(name, &out);
-  } else {
-    GiveNumber(MakeStem(name), tables_->taken, &tables_->next_free, &out);
+    out->Assign(name);
+    return true;
   }
+  if (IsPlainShortName(name) && !tables_->twins.Contains(UpperKey(name))) {
+    InCapitals(name, out);
+    return true;
+  }
+  // The entries of one group come together, in byte order: each takes the
+  // lowest number left, as GiveNumber gives it.
+  const Stem stem = MakeStem(name);
+  const Key group = GroupKey(stem, 1);
+  if (!(group == tables_->group)) {
+    tables_->group = group;
+    tables_->next = 1;
+  }
+  char candidate[16];
+  for (; tables_->next < 10; ++tables_->next) {
+    const size_t size = Numbered(stem, 1, tables_->next, candidate);
+    if (!tables_->taken.Contains(MakeKey(candidate, size))) {
+      ++tables_->next;
+      out->Assign(std::string_view(candidate, size));
+      return true;
+    }
+  }
+  return false;
+}
+
+ShortName ShortNameStream::NextLeft(std::string_view name) {
+  ShortName out;
+  GiveNumber(MakeStem(name), tables_->taken, &tables_->next_free, &out, 2);
   return out;
 }
 

@@ -40,18 +40,24 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& names);
 void ShortNames(const NameTable& names, ShortName* out);
 
 // Short names for the entries of a directory too large to hold in memory,
-// the same as ShortNames gives: every entry is first told (Tell), in any
-// order, and so is each plain 8.3 name that has a case twin (TellTwin);
-// then each is named (Next) one at a time in the byte order of the long
-// names. Keeps the plain names that hold a "~" and those with a twin, and a
-// number for each numbering group: not the long names, nor the other
-// plain names.
+// the same as ShortNames gives, in passes: every entry is told (Tell), in
+// any order, and so is each plain 8.3 name that has a case twin (TellTwin);
+// then each is named (Next) in the order of its OrderKey, and among equal
+// keys in the byte order of the long names; last the entries that Next
+// leaves are named (NextLeft) in the byte order of their long names. Keeps
+// the plain names that hold a "~" or have a twin, and a number for each
+// numbering group that runs past ~9: not the names, nor a number for each
+// of the others.
 class ShortNameStream {
  public:
   ShortNameStream();
   ~ShortNameStream();
   ShortNameStream(const ShortNameStream&) = delete;
   ShortNameStream& operator=(const ShortNameStream&) = delete;
+
+  // The key that orders the entries for Next: the entries whose numbered
+  // names compete for the numbers 1 to 9 share one.
+  static ShortName OrderKey(std::string_view name);
 
   // Tells one entry of the directory, before any is named.
   void Tell(std::string_view name);
@@ -60,9 +66,13 @@ class ShortNameStream {
   // each set of twins at least (any of its spellings), before any entry is
   // named.
   void TellTwin(std::string_view name);
-  // The short name of entry `name`: each entry once, in byte order, after
-  // all were told.
-  ShortName Next(std::string_view name);
+  // Names entry `name` into *out: each entry once, in the order above.
+  // False, with *out untouched, for an entry whose numbers 1 to 9 are all
+  // taken: NextLeft names it.
+  bool Next(std::string_view name, ShortName* out);
+  // The short name of an entry that Next left: each once, in byte order,
+  // after Next has seen every entry.
+  ShortName NextLeft(std::string_view name);
 
  private:
   struct Tables;

@@ -85,11 +85,15 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
   ASSERT_NE(memory.rows.find("REPORT~1"), std::string::npos);
   ASSERT_NE(memory.rows.find("REPOR~10"), std::string::npos);
 
-  // Scratch files refused from the second (the runs of plain 8.3 names) or
-  // the third (the runs in listing order) on.
+  // Scratch files refused from the second (the runs of plain 8.3 names),
+  // the third (the runs in listing order) or the fourth (the runs of the
+  // names numbered past ~9) on.
   int made = 0;
   const BlockText::ScratchMaker once = [&made] { return made++ == 0 ? OpenTempScratchFile() : -1; };
   const BlockText::ScratchMaker twice = [&made] { return made++ < 2 ? OpenTempScratchFile() : -1; };
+  const BlockText::ScratchMaker thrice = [&made] {
+    return made++ < 3 ? OpenTempScratchFile() : -1;
+  };
   const BlockText::ScratchMaker none = [] { return -1; };
   // Opened for reading only, so that every write fails; for writing only,
   // so that every read back fails.
@@ -104,7 +108,10 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
     return made++ == 1 ? write_only() : OpenTempScratchFile();
   };
   const BlockText::ScratchMaker third_write_only = [&] {
-    return made++ < 2 ? OpenTempScratchFile() : write_only();
+    return made++ == 2 ? write_only() : OpenTempScratchFile();
+  };
+  const BlockText::ScratchMaker fourth_write_only = [&] {
+    return made++ == 3 ? write_only() : OpenTempScratchFile();
   };
   struct Case {
     const char* name;
@@ -120,7 +127,9 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
       {"no scratch file", 300, &none, false},
       {"one scratch file of three", 300, &once, false},
       {"two scratch files of three", 300, &twice, false},
+      {"three scratch files of four", 300, &thrice, false},
       {"runs of plain names that cannot be read back", 300, &second_write_only, false},
+      {"runs of names numbered past ~9 that cannot be read back", 300, &fourth_write_only, false},
       {"a scratch file that cannot be written", 300, &read_only, false},
       {"a scratch file that cannot be read back", 300, &write_only, false},
   };

@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "interpreter/block.h"
@@ -26,8 +27,9 @@ struct Record {
   std::string short_name;
 };
 
-// `count` distinct names of 1 to 255 bytes in mixed case (so that the two
-// orders differ), each with a type and a short name of up to 15 bytes.
+// `count` distinct names of 1 to 255 bytes in mixed case (so that the
+// orders differ), each with a type and a short name of up to 15 bytes, of
+// a few kinds only (so that many records share one, as keys).
 std::vector<Record> MakeRecords(std::mt19937& random, size_t count) {
   std::set<std::string> seen;
   std::vector<Record> records;
@@ -37,7 +39,7 @@ std::vector<Record> MakeRecords(std::mt19937& random, size_t count) {
     for (char& c : name) c = letters[random() % letters.size()];
     if (name == "." || name == ".." || !seen.insert(name).second) continue;
     records.push_back({name, static_cast<unsigned char>(random() % 16),
-                       std::string(random() % 16, static_cast<char>('A' + random() % 26))});
+                       std::string(random() % 16, static_cast<char>('A' + random() % 3))});
   }
   return records;
 }
@@ -65,19 +67,32 @@ std::vector<Record> RoundTrip(EntryRuns& runs, const std::vector<Record>& record
 }
 
 // Runs of names up to 255 bytes long, many times what one read or one
-// write of the scratch file takes, come back merged in either order,
+// write of the scratch file takes, come back merged in each order,
 // whether there is one run or a run for every record.
-TEST(EntryRuns, RunsComeBackMergedInEitherOrder) {
+TEST(EntryRuns, RunsComeBackMergedInEachOrder) {
   std::mt19937 random(1215);
   const std::vector<Record> records = MakeRecords(random, 3000);
-  for (const RunOrder order : {RunOrder::kBytes, RunOrder::kListing}) {
+  struct Order {
+    RunOrder order;
+    const char* name;
+    bool (*before)(const Record& a, const Record& b);
+  };
+  const Order orders[] = {
+      {RunOrder::kBytes, "by bytes",
+       [](const Record& a, const Record& b) { return a.name < b.name; }},
+      {RunOrder::kListing, "in listing order",
+       [](const Record& a, const Record& b) { return LessNoCase(a.name, b.name); }},
+      {RunOrder::kKeyed, "by key, then bytes",
+       [](const Record& a, const Record& b) {
+         return std::tie(a.short_name, a.name) < std::tie(b.short_name, b.name);
+       }},
+  };
+  for (const Order& o : orders) {
+    const RunOrder order = o.order;
     std::vector<Record> want = records;
-    std::sort(want.begin(), want.end(), [order](const Record& a, const Record& b) {
-      return order == RunOrder::kBytes ? a.name < b.name : LessNoCase(a.name, b.name);
-    });
+    std::sort(want.begin(), want.end(), o.before);
     for (size_t parts : {size_t{1}, size_t{7}, records.size()}) {
-      SCOPED_TRACE(std::to_string(parts) + " runs, " +
-                   (order == RunOrder::kBytes ? "by bytes" : "in listing order"));
+      SCOPED_TRACE(std::to_string(parts) + " runs, " + o.name);
       EntryRuns runs(OpenTempScratchFile(), order);
       const std::vector<Record> got = RoundTrip(runs, records, parts);
       EXPECT_TRUE(runs.status().ok()) << runs.status().message();

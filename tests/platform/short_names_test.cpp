@@ -130,8 +130,9 @@ TEST(ShortNames, AnyPartOfADirectoryGetsTheNamesOfTheWhole) {
     }
     const size_t one = random() % names.size();
     ASSERT_EQ(ShortNameOf(table, one), all[one]) << names[one] << " in round " << round;
-    // Told in any order, with the plain names that have a case twin, then
-    // named in the byte order of the long names.
+    // Told in any order, with the plain names that have a case twin; named
+    // in the order of their keys (by bytes among equal keys), then those
+    // left, in byte order.
     std::vector<uint32_t> order(names.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
     std::shuffle(order.begin(), order.end(), random);
@@ -144,10 +145,22 @@ TEST(ShortNames, AnyPartOfADirectoryGetsTheNamesOfTheWhole) {
     }
     for (const auto& [upper, spellings] : plain)
       if (spellings.size() > 1) stream.TellTwin(names[spellings.back()]);
-    std::sort(order.begin(), order.end(),
+    const auto key = [&](uint32_t i) {
+      return std::make_pair(std::string(ShortNameStream::OrderKey(names[i]).view()), names[i]);
+    };
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    std::vector<uint32_t> left;
+    for (uint32_t i : order) {
+      ShortName out;
+      if (stream.Next(names[i], &out))
+        ASSERT_EQ(out.view(), all[i]) << names[i] << " in round " << round;
+      else
+        left.push_back(i);
+    }
+    std::sort(left.begin(), left.end(),
               [&](uint32_t a, uint32_t b) { return names[a] < names[b]; });
-    for (uint32_t i : order)
-      ASSERT_EQ(stream.Next(names[i]).view(), all[i]) << names[i] << " in round " << round;
+    for (uint32_t i : left)
+      ASSERT_EQ(stream.NextLeft(names[i]).view(), all[i]) << names[i] << " in round " << round;
   }
 }
 
