@@ -96,7 +96,7 @@ Status Lister::ReadInRuns(int fd, const std::string& header) {
   if (!s.ok()) return s;
   if (by_key && !in_memory) in_memory = !add_run() || !TellTwins(plain.get(), stream);
   plain.reset();
-  if (by_key && !in_memory) in_memory = !SortForListing(*by_key, stream);
+  if (by_key && !in_memory) in_memory = !SortForListing(std::move(by_key), stream);
   // Without room in scratch files (or a run too large for its table), the
   // whole directory is read into memory.
   if (in_memory) {
@@ -161,38 +161,44 @@ void Lister::Keep(const RunEntry& entry) {
   short_names_.push_back(entry.short_name);
 }
 
-bool Lister::SortForListing(EntryRuns& by_key, ShortNameStream& stream) {
+bool Lister::SortForListing(std::unique_ptr<EntryRuns> by_key, ShortNameStream& stream) {
   listing_ = NewRuns(RunOrder::kListing);
   if (!listing_) return false;
   // The entries the stream leaves for later, gathered into runs by bytes.
   std::unique_ptr<EntryRuns> left;
   NameTable left_names;
   std::vector<unsigned char> left_types;
+  std::vector<ShortName> left_keys;
   const auto add_left = [&] {
     if (!left && !(left = NewRuns(RunOrder::kBytes))) return false;
-    const bool added = left->AddRun(left_names, left_types, nullptr);
+    const bool added = left->AddRun(left_names, left_types, &left_keys);
     left_names.Clear();
     left_types.clear();
+    left_keys.clear();
     return added;
   };
   RunEntry entry;
-  by_key.Merge();
-  while (by_key.Next(&entry)) {
-    if (stream.Next(entry.name, &entry.short_name)) {
+  by_key->Merge();
+  while (by_key->Next(&entry)) {
+    // The entry carries its key where its short name goes.
+    if (stream.Next(entry.name, entry.short_name, &entry.short_name)) {
       Keep(entry);
       if (RunIsFull() && !AddRun(*listing_, true)) return false;
     } else {
       if (!left_names.Add(entry.name)) return false;
       left_types.push_back(entry.type);
+      left_keys.push_back(entry.short_name);
       if (IsFull(left_names) && !add_left()) return false;
     }
   }
-  if (!by_key.status().ok()) return false;
+  if (!by_key->status().ok()) return false;
+  // Its read buffers go before those of the runs left are merged.
+  by_key.reset();
   if (left_names.size() > 0 && !add_left()) return false;
   if (left) {
     left->Merge();
     while (left->Next(&entry)) {
-      entry.short_name = stream.NextLeft(entry.name);
+      entry.short_name = stream.NextLeft(entry.short_name);
       Keep(entry);
       if (RunIsFull() && !AddRun(*listing_, true)) return false;
     }

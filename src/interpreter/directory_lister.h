@@ -106,10 +106,10 @@ class Lister {
   void Keep(const RunEntry& entry);
   // Lets go of the entries in memory (their names, types and short names).
   void ClearEntries();
-  // Gives the entries of `by_key` (in the stream's order) their short
-  // names from `stream`, into listing_, runs in listing order; false when
-  // the scratch files fail.
-  bool SortForListing(EntryRuns& by_key, ShortNameStream& stream);
+  // Gives the entries of `by_key` (in the stream's order; let go once
+  // read) their short names from `stream`, into listing_, runs in listing
+  // order; false when the scratch files fail.
+  bool SortForListing(std::unique_ptr<EntryRuns> by_key, ShortNameStream& stream);
   // Lists the entries of listing_ in listing order, kListedAtOnce at a
   // time.
   void ListRuns(const ShareLooks& share, ErrorLog& log, SubdirList* subdirs);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/text.h"
 
@@ -42,6 +43,10 @@ bool EntryRuns::Write(const std::string& bytes) {
 bool EntryRuns::AddRun(const NameTable& names, const std::vector<unsigned char>& types,
                        const std::vector<ShortName>* short_names) {
   if (!status_.ok()) return false;
+  if (order_ == RunOrder::kKeyed && !short_names) {
+    status_ = Status::Fail("runs by key were given no keys");
+    return false;
+  }
   sorted_.resize(names.size());
   for (size_t i = 0; i < sorted_.size(); ++i) sorted_[i] = static_cast<uint32_t>(i);
   if (order_ == RunOrder::kBytes) {
@@ -49,21 +54,34 @@ bool EntryRuns::AddRun(const NameTable& names, const std::vector<unsigned char>&
   } else if (order_ == RunOrder::kListing) {
     SortNoCase(sorted_, [&](uint32_t i) { return names[i]; });
   } else {
-    // Keys are short and many are shared: sorted by bytes, then stably by key.
+    // Sorted by bytes, then stably by key; keys (at most 15 bytes, none 0)
+    // compared as two numbers that order as their bytes do.
     SortByBytes(sorted_, [&](uint32_t i) { return names[i]; });
-    std::stable_sort(sorted_.begin(), sorted_.end(), [&](uint32_t a, uint32_t b) {
-      return (*short_names)[a].view() < (*short_names)[b].view();
+    keyed_.resize(sorted_.size());
+    for (size_t k = 0; k < sorted_.size(); ++k) {
+      const ShortName& key = (*short_names)[sorted_[k]];
+      unsigned char bytes[16] = {};
+      std::memcpy(bytes, key.text, key.size);
+      uint64_t high, low;
+      std::memcpy(&high, bytes, 8);
+      std::memcpy(&low, bytes + 8, 8);
+      keyed_[k] = {__builtin_bswap64(high), __builtin_bswap64(low), sorted_[k]};
+    }
+    std::stable_sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) {
+      return a.high != b.high ? a.high < b.high : a.low < b.low;
     });
+    for (size_t k = 0; k < sorted_.size(); ++k) sorted_[k] = keyed_[k].entry;
   }
   const uint64_t begin = size_;
   std::string out;
+  out.reserve(kWriteBytes + 512);
   for (uint32_t i : sorted_) {
     const std::string_view name = names[i];
     const std::string_view short_name = short_names ? (*short_names)[i].view() : std::string_view();
-    out.push_back(static_cast<char>(name.size() & 0xff));
-    out.push_back(static_cast<char>(name.size() >> 8));
-    out.push_back(static_cast<char>(types[i]));
-    out.push_back(static_cast<char>(short_name.size()));
+    const char head[kHead] = {static_cast<char>(name.size() & 0xff),
+                              static_cast<char>(name.size() >> 8), static_cast<char>(types[i]),
+                              static_cast<char>(short_name.size())};
+    out.append(head, kHead);
     out.append(short_name);
     out.append(name);
     if (out.size() >= kWriteBytes) {

@@ -71,6 +71,11 @@ class EntryRuns {
   uint64_t size_ = 0;                                // bytes written
   std::vector<std::pair<uint64_t, uint64_t>> runs_;  // begin and end of each
   std::vector<uint32_t> sorted_;                     // the entries of the run being added, in order
+  struct Keyed {
+    uint64_t high, low;  // a key's bytes as two numbers
+    uint32_t entry;
+  };
+  std::vector<Keyed> keyed_;  // for sorting by key
   std::vector<Cursor> cursors_;
   std::vector<size_t> heap_;  // cursors with an entry; the first comes first
   size_t taken_ = SIZE_MAX;   // the cursor whose entry Next gave last

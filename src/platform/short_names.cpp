@@ -193,25 +193,41 @@ struct ShortNameStream::Tables {
   KeyTable twins{16};      // the plain 8.3 names with a case twin, in capitals
   KeyTable taken{16};      // the plain names that hold a "~"
   KeyTable next_free{16};  // the lowest free number of each group past ~9
-  Key group;               // the one-digit group Next is in
+  Key group;               // the OrderKey of the one-digit group Next is in
   uint32_t next = 1;       // its lowest number not yet looked at
 };
 
 ShortNameStream::ShortNameStream() : tables_(std::make_unique<Tables>()) {}
 ShortNameStream::~ShortNameStream() = default;
 
+// An entry's OrderKey is its stem: the base (all of it, at most six
+// characters), "|", the extension.
 ShortName ShortNameStream::OrderKey(std::string_view name) {
   ShortName key;
   if (IsDots(name)) return key;
   const Stem stem = MakeStem(name);
-  const unsigned kept = KeptBase(stem, 1);
   char text[16];
-  std::memcpy(text, stem.base, kept);
-  text[kept] = '|';
-  std::memcpy(text + kept + 1, stem.ext, stem.ext_len);
-  key.Assign(std::string_view(text, kept + 1 + stem.ext_len));
+  std::memcpy(text, stem.base, stem.base_len);
+  text[stem.base_len] = '|';
+  std::memcpy(text + stem.base_len + 1, stem.ext, stem.ext_len);
+  key.Assign(std::string_view(text, stem.base_len + 1u + stem.ext_len));
   return key;
 }
+
+namespace {
+
+Stem StemOfKey(const ShortName& key) {
+  const std::string_view text = key.view();
+  const size_t bar = text.find('|');
+  Stem stem;
+  stem.base_len = static_cast<uint8_t>(bar);
+  std::memcpy(stem.base, text.data(), bar);
+  stem.ext_len = static_cast<uint8_t>(text.size() - bar - 1);
+  std::memcpy(stem.ext, text.data() + bar + 1, stem.ext_len);
+  return stem;
+}
+
+}  // namespace
 
 void ShortNameStream::Tell(std::string_view name) {
   if (name.find('~') == std::string_view::npos || IsDots(name) || !IsPlainShortName(name)) return;
@@ -220,7 +236,7 @@ void ShortNameStream::Tell(std::string_view name) {
 
 void ShortNameStream::TellTwin(std::string_view name) { tables_->twins.At(UpperKey(name)); }
 
-bool ShortNameStream::Next(std::string_view name, ShortName* out) {
+bool ShortNameStream::Next(std::string_view name, const ShortName& key, ShortName* out) {
   if (IsDots(name)) {
     out->Assign(name);
     return true;
@@ -231,12 +247,12 @@ bool ShortNameStream::Next(std::string_view name, ShortName* out) {
   }
   // The entries of one group come together, in byte order: each takes the
   // lowest number left, as GiveNumber gives it.
-  const Stem stem = MakeStem(name);
-  const Key group = GroupKey(stem, 1);
+  const Key group = MakeKey(key.text, key.size);
   if (!(group == tables_->group)) {
     tables_->group = group;
     tables_->next = 1;
   }
+  const Stem stem = StemOfKey(key);
   char candidate[16];
   for (; tables_->next < 10; ++tables_->next) {
     const size_t size = Numbered(stem, 1, tables_->next, candidate);
@@ -249,9 +265,9 @@ bool ShortNameStream::Next(std::string_view name, ShortName* out) {
   return false;
 }
 
-ShortName ShortNameStream::NextLeft(std::string_view name) {
+ShortName ShortNameStream::NextLeft(const ShortName& key) {
   ShortName out;
-  GiveNumber(MakeStem(name), tables_->taken, &tables_->next_free, &out, 2);
+  GiveNumber(StemOfKey(key), tables_->taken, &tables_->next_free, &out, 2);
   return out;
 }
 

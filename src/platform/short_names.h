@@ -66,13 +66,13 @@ class ShortNameStream {
   // each set of twins at least (any of its spellings), before any entry is
   // named.
   void TellTwin(std::string_view name);
-  // Names entry `name` into *out: each entry once, in the order above.
-  // False, with *out untouched, for an entry whose numbers 1 to 9 are all
-  // taken: NextLeft names it.
-  bool Next(std::string_view name, ShortName* out);
-  // The short name of an entry that Next left: each once, in byte order,
-  // after Next has seen every entry.
-  ShortName NextLeft(std::string_view name);
+  // Names entry `name`, whose OrderKey is `key`, into *out: each entry
+  // once, in the order above. False, with *out untouched, for an entry
+  // whose numbers 1 to 9 are all taken: NextLeft names it.
+  bool Next(std::string_view name, const ShortName& key, ShortName* out);
+  // The short name of an entry that Next left, by its OrderKey: each once,
+  // in the byte order of the long names, after Next has seen every entry.
+  ShortName NextLeft(const ShortName& key);
 
  private:
   struct Tables;

@@ -66,7 +66,7 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
   TempPrefix p;
   std::mt19937 random(1214);
   const std::vector<std::string> names = testing::CrowdedNames(
-      random, 600, {"report", "REPORT", "rep", "Long name", "~1", "LongName", "longna"},
+      random, 600, {"report", "REPORT", "rep", "Long name", "~1", "LongName", "longna", "longnb"},
       {"", ".txt", ".TXT", ".htm", ".html", ". t"});
   for (size_t i = 0; i < names.size(); ++i) {
     if (i % 50 == 0)
@@ -75,6 +75,10 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
       p.File("d/" + names[i], std::string(i % 7, 'x'));
   }
   p.File("d/BACKUP~2.TXT", "1");
+  // Plain names holding "~" that take a one-digit number of LONGNA's group
+  // and a two-digit one of the group LONGNA and LONGNB share.
+  p.File("d/LONGNA~3", "4444");
+  p.File("d/longn~11", "55555");
   p.File("d/readme.txt", "22");
   p.File("d/README.TXT", "333");
   ASSERT_EQ(symlink("nowhere", p.c("d/dangling").c_str()), 0);
@@ -84,11 +88,20 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
   ASSERT_EQ(memory.sorted_in_runs, 0u);
   ASSERT_NE(memory.rows.find("REPORT~1"), std::string::npos);
   ASSERT_NE(memory.rows.find("REPOR~10"), std::string::npos);
+  ASSERT_NE(memory.rows.find("LONGN~12"), std::string::npos);
 
-  // Scratch files refused from the second (the runs of plain 8.3 names),
-  // the third (the runs in listing order) or the fourth (the runs of the
-  // names numbered past ~9) on.
+  // In runs, the scratch files are made in this order: the entries, their
+  // plain names, the runs in listing order, the names numbered past ~9.
+  // The cases below refuse or break each in turn.
   int made = 0;
+  const BlockText::ScratchMaker counted = [&made] {
+    ++made;
+    return OpenTempScratchFile();
+  };
+  ASSERT_EQ(ListDirectory(dir, 300, counted).rows, memory.rows);
+  ASSERT_EQ(made, 4);
+
+  // Scratch files refused from the second, the third or the fourth on.
   const BlockText::ScratchMaker once = [&made] { return made++ == 0 ? OpenTempScratchFile() : -1; };
   const BlockText::ScratchMaker twice = [&made] { return made++ < 2 ? OpenTempScratchFile() : -1; };
   const BlockText::ScratchMaker thrice = [&made] {

@@ -152,7 +152,7 @@ TEST(ShortNames, AnyPartOfADirectoryGetsTheNamesOfTheWhole) {
     std::vector<uint32_t> left;
     for (uint32_t i : order) {
       ShortName out;
-      if (stream.Next(names[i], &out))
+      if (stream.Next(names[i], ShortNameStream::OrderKey(names[i]), &out))
         ASSERT_EQ(out.view(), all[i]) << names[i] << " in round " << round;
       else
         left.push_back(i);
@@ -160,7 +160,8 @@ TEST(ShortNames, AnyPartOfADirectoryGetsTheNamesOfTheWhole) {
     std::sort(left.begin(), left.end(),
               [&](uint32_t a, uint32_t b) { return names[a] < names[b]; });
     for (uint32_t i : left)
-      ASSERT_EQ(stream.NextLeft(names[i]).view(), all[i]) << names[i] << " in round " << round;
+      ASSERT_EQ(stream.NextLeft(ShortNameStream::OrderKey(names[i])).view(), all[i])
+          << names[i] << " in round " << round;
   }
 }
 
