@@ -101,6 +101,17 @@ inventory() {  # B DIR
 
 load() { echo "  load: $(uptime | sed 's/.*load average/load average/')"; }
 
+# The interpreter alone listing the tree DIR with each build: its time and
+# peak memory, as "  BUILD: LABEL: ...".
+interpreter_peaks() {  # LABEL DIR
+  local b
+  for b in "${builds[@]}"; do
+    /usr/bin/time -f "  $b: $1: %e s, peak %M KiB" \
+      env TABULON_PREFIX="${prefix_of[$b]}" "${bin_of[$b]}/tabulon-interpreter" \
+      /c dir "d:\\${2##*/}\\*.*" /s '>' 'c:\out.dir' || true
+  done
+}
+
 # The generated tree of N entries (SHAPE as tabulon-gentree takes it), made
 # once and let settle: the writeback of a new tree must end before anything
 # is timed, so that it does not fall on whichever command runs first.
@@ -217,21 +228,13 @@ if want shapes; then
   normal=$(tree_of 200000)
   in_turns "$turns" "" "tabulon=$(inventory tabulon "d:\\${flat##*/}\\")" \
     "normal=$(inventory tabulon "d:\\${normal##*/}\\")" | sed -n '1,3p'
-  for b in "${builds[@]}"; do
-    /usr/bin/time -f "  $b: interpreter on the flat folder: peak %M KiB" \
-      env TABULON_PREFIX="${prefix_of[$b]}" "${bin_of[$b]}/tabulon-interpreter" \
-      /c dir "d:\\${flat##*/}\\*.*" /s '>' 'c:\out.dir' || true
-  done
+  interpreter_peaks "interpreter on the flat folder" "$flat"
   rm -rf "$flat" "$normal"
 
   echo "== interpreter memory by depth"
   for depth in 1000 4000; do
     deep=$(tree_of "$depth" --deep)
-    for b in "${builds[@]}"; do
-      /usr/bin/time -f "  $b: depth $depth: peak %M KiB" \
-        env TABULON_PREFIX="${prefix_of[$b]}" "${bin_of[$b]}/tabulon-interpreter" \
-        /c dir "d:\\${deep##*/}\\*.*" /s '>' 'c:\out.dir' || true
-    done
+    interpreter_peaks "depth $depth" "$deep"
     rm -rf "$deep"
   done
 fi
@@ -250,10 +253,8 @@ if want memory; then
   for b in "${builds[@]}"; do
     echo "  $b: whole inventory: $(sh -c "$(inventory "$b" "d:\\${flat##*/}\\")" |
       sed -n 's/^peak memory: //p')"
-    /usr/bin/time -f "  $b: interpreter alone (dir /s): peak %M KiB" \
-      env TABULON_PREFIX="${prefix_of[$b]}" "${bin_of[$b]}/tabulon-interpreter" \
-      /c dir "d:\\${flat##*/}\\*.*" /s '>' 'c:\out.dir' || true
   done
+  interpreter_peaks "interpreter alone (dir /s)" "$flat"
   rm -rf "$flat"
   n=${FLAT_PLAIN:-1000000}
   for shape in plain hashed; do
@@ -263,11 +264,7 @@ if want memory; then
       echo "== memory: $n files in one folder, named by random hex digits as caches name them"
     fi
     flat=$(tree_of "$n" --flat-$shape)
-    for b in "${builds[@]}"; do
-      /usr/bin/time -f "  $b: interpreter alone (dir /s): %e s, peak %M KiB" \
-        env TABULON_PREFIX="${prefix_of[$b]}" "${bin_of[$b]}/tabulon-interpreter" \
-        /c dir "d:\\${flat##*/}\\*.*" /s '>' 'c:\out.dir' || true
-    done
+    interpreter_peaks "interpreter alone (dir /s)" "$flat"
     rm -rf "$flat"
   done
 fi

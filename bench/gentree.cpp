@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,38 +75,40 @@ std::string Padded(const std::string& name, size_t bytes) {
   return stem + ext;
 }
 
-// N files in DIR itself, with names of NAME_BYTES bytes (0: as they come).
-bool Flat(const std::string& dir, long n, size_t name_bytes = 0) {
+// N empty files in DIR itself, the i-th named name_of(i).
+bool FlatFiles(const std::string& dir, long n, const std::function<std::string(long)>& name_of) {
   for (long i = 0; i < n; ++i) {
-    std::string name = Name(static_cast<int>(i), false);
-    if (name_bytes > 0) name = Padded(name, name_bytes);
-    std::string path = dir + "/" + name;
+    std::string path = dir + "/" + name_of(i);
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;
     close(fd);
   }
   return true;
+}
+
+// N files in DIR itself, with names of NAME_BYTES bytes (0: as they come).
+bool Flat(const std::string& dir, long n, size_t name_bytes = 0) {
+  return FlatFiles(dir, n, [name_bytes](long i) {
+    std::string name = Name(static_cast<int>(i), false);
+    return name_bytes > 0 ? Padded(name, name_bytes) : name;
+  });
 }
 
 // N files in DIR named as a camera names them ("P0000001.JPG"), every
 // hundredth also in small letters: plain 8.3 names, a few case twins.
 bool FlatPlain(const std::string& dir, long n) {
-  for (long i = 0; i < n; ++i) {
+  return FlatFiles(dir, n, [](long i) {
     char name[16];
     std::snprintf(name, sizeof name, i % 100 == 99 ? "p%07ld.jpg" : "P%07ld.JPG",
                   i % 100 == 99 ? i - 1 : i);
-    std::string path = dir + "/" + name;
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    close(fd);
-  }
-  return true;
+    return std::string(name);
+  });
 }
 
 // N files in DIR named by 32 pseudo-random hex digits and ".jpg".
 bool FlatHashed(const std::string& dir, long n) {
   uint64_t state = 0x9e3779b97f4a7c15ull;
-  for (long i = 0; i < n; ++i) {
+  return FlatFiles(dir, n, [&state](long) {
     std::string name;
     for (int half = 0; half < 2; ++half) {
       // splitmix64
@@ -117,12 +120,8 @@ bool FlatHashed(const std::string& dir, long n) {
       std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(z));
       name += hex;
     }
-    std::string path = dir + "/" + name + ".jpg";
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    close(fd);
-  }
-  return true;
+    return name + ".jpg";
+  });
 }
 
 // A chain of N folders below DIR, made with relative opens so that its
