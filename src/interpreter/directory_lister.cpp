@@ -89,7 +89,7 @@ Status Lister::ReadInRuns(int fd, const std::string& header) {
       in_memory = true;
     } else {
       types_.push_back(type);
-      in_memory = RunIsFull() && !add_run();
+      in_memory = IsFull(names_) && !add_run();
     }
     return !in_memory;
   });
@@ -137,8 +137,6 @@ std::unique_ptr<EntryRuns> Lister::NewRuns(RunOrder order) const {
   return scratch < 0 ? nullptr : std::make_unique<EntryRuns>(scratch, order);
 }
 
-bool Lister::RunIsFull() const { return IsFull(names_); }
-
 bool Lister::IsFull(const NameTable& names) const {
   return names.bytes() >= run_bytes_ || names.size() >= std::max<size_t>(run_bytes_ / 64, 1);
 }
@@ -183,7 +181,7 @@ bool Lister::SortForListing(std::unique_ptr<EntryRuns> by_key, ShortNameStream& 
     // The entry carries its key where its short name goes.
     if (stream.Next(entry.name, entry.short_name, &entry.short_name)) {
       Keep(entry);
-      if (RunIsFull() && !AddRun(*listing_, true)) return false;
+      if (IsFull(names_) && !AddRun(*listing_, true)) return false;
     } else {
       if (!left_names.Add(entry.name)) return false;
       left_types.push_back(entry.type);
@@ -200,7 +198,7 @@ bool Lister::SortForListing(std::unique_ptr<EntryRuns> by_key, ShortNameStream& 
     while (left->Next(&entry)) {
       entry.short_name = stream.NextLeft(entry.short_name);
       Keep(entry);
-      if (RunIsFull() && !AddRun(*listing_, true)) return false;
+      if (IsFull(names_) && !AddRun(*listing_, true)) return false;
     }
     if (!left->status().ok()) return false;
   }
@@ -305,7 +303,7 @@ void Lister::ListRuns(const ShareLooks& share, ErrorLog& log, SubdirList* subdir
     ClearEntries();
     while ((more = listing_->Next(&entry))) {
       Keep(entry);
-      if (RunIsFull() || names_.size() >= kListedAtOnce) break;
+      if (IsFull(names_) || names_.size() >= kListedAtOnce) break;
     }
     const size_t n = names_.size();
     matched_.assign(n, 1);

@@ -96,7 +96,6 @@ class Lister {
   bool TellTwins(EntryRuns* plain, ShortNameStream& stream);
   // New runs in `order` in a scratch file; null when none can be made.
   std::unique_ptr<EntryRuns> NewRuns(RunOrder order) const;
-  bool RunIsFull() const;
   // Whether `names` fill a run.
   bool IsFull(const NameTable& names) const;
   // Adds the entries in memory (with their short names or not) to `runs`

@@ -48,6 +48,18 @@ Key UpperKey(std::string_view name) {
 // grows) nor `taken` by a plain name. Entries are numbered in the byte
 // order of their long names. Starts at numbers of `first_digits` digits,
 // for an entry whose group of fewer is known to be full.
+// The lowest number from `n` on, below `limit`, whose name of `digits`
+// digits is not `taken`, with that name in `candidate` (its size in
+// *size); `limit` when there is none.
+uint64_t FirstFree(const Stem& stem, unsigned digits, uint64_t n, uint64_t limit,
+                   const KeyTable& taken, char* candidate, size_t* size) {
+  for (; n < limit; ++n) {
+    *size = Numbered(stem, digits, static_cast<uint32_t>(n), candidate);
+    if (!taken.Contains(MakeKey(candidate, *size))) break;
+  }
+  return n;
+}
+
 void GiveNumber(const Stem& stem, const KeyTable& taken, KeyTable* next_free, ShortName* out,
                 unsigned first_digits = 1) {
   char candidate[16];
@@ -60,12 +72,9 @@ void GiveNumber(const Stem& stem, const KeyTable& taken, KeyTable* next_free, Sh
       return l;
     }();
     uint32_t& hint = next_free->At(GroupKey(stem, digits));
-    uint64_t n = std::max(hint, lowest);
     size_t size = 0;
-    for (; n < limit; ++n) {
-      size = Numbered(stem, digits, static_cast<uint32_t>(n), candidate);
-      if (!taken.Contains(MakeKey(candidate, size))) break;
-    }
+    const uint64_t n =
+        FirstFree(stem, digits, std::max(hint, lowest), limit, taken, candidate, &size);
     if (n < limit) {
       hint = static_cast<uint32_t>(n + 1);
       out->Assign(std::string_view(candidate, size));
@@ -252,17 +261,14 @@ bool ShortNameStream::Next(std::string_view name, const ShortName& key, ShortNam
     tables_->group = group;
     tables_->next = 1;
   }
-  const Stem stem = StemOfKey(key);
   char candidate[16];
-  for (; tables_->next < 10; ++tables_->next) {
-    const size_t size = Numbered(stem, 1, tables_->next, candidate);
-    if (!tables_->taken.Contains(MakeKey(candidate, size))) {
-      ++tables_->next;
-      out->Assign(std::string_view(candidate, size));
-      return true;
-    }
-  }
-  return false;
+  size_t size = 0;
+  const uint64_t n =
+      FirstFree(StemOfKey(key), 1, tables_->next, 10, tables_->taken, candidate, &size);
+  tables_->next = static_cast<uint32_t>(std::min<uint64_t>(n + 1, 10));
+  if (n == 10) return false;
+  out->Assign(std::string_view(candidate, size));
+  return true;
 }
 
 ShortName ShortNameStream::NextLeft(const ShortName& key) {
