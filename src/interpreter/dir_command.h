@@ -27,16 +27,6 @@ struct DirOptions {
   // on a local disk, one on a single core), 1 for the calling thread alone.
   // The listing is the same whatever their number.
   unsigned in_flight = 0;
-  // With more than one in flight: reads on the calling thread alone until
-  // a read has to wait (a cold disk, a file server), and only then on the
-  // worker threads; until then they only share stat calls, from the first
-  // large directory on. From a warm cache they would only take turns on
-  // the cores. With in_flight 0 this is not read: the walk starts alone on
-  // a local disk, not across a network.
-  bool start_alone = false;
-  // Asked after each read on the calling thread while it reads alone: true
-  // when that read had to wait. Null: ReadHadToWait (walk.h).
-  std::function<bool()> read_waited;
   // Hands work out at every step (stat calls shared from two entries, every
   // directory's part through a scratch file, little read ahead), so that
   // a small tree takes the paths a large one does.

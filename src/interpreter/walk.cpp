@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <list>
 #include <thread>
 
@@ -33,16 +32,10 @@ constexpr size_t kSpillAt = 256 << 10;
 // Directories read at once across a network: enough to hide a round trip
 // of half a millisecond behind the time it takes to list what comes back.
 constexpr unsigned kNetworkInFlight = 48;
-// Directories read at once on a local disk, with two cores or more, once
-// reads wait: enough to keep a cold disk's queue full (a million entries
-// read cold in half the time of two at once).
+// Directories read at once on a local disk, with two cores or more: enough
+// to keep a cold disk's queue full (a million entries read cold in half the
+// time of two at once), and from a warm cache the cores share the work.
 constexpr unsigned kLocalInFlight = 16;
-// A walk that starts alone hands its reads to its workers from the first
-// read on its own thread that had to wait (ReadHadToWait). From the first
-// directory with kSharedFromAlone stat calls to make, the workers are
-// started to share the stat calls of the directories read alone (those
-// that take long enough, ForEach), while the walk goes on reading alone.
-constexpr size_t kSharedFromAlone = 4096;
 // What the output's buffer holds before it writes it out.
 constexpr size_t kOutputChunk = 64 << 10;
 // What the listers' runs of huge directories take in memory together, at
@@ -76,32 +69,16 @@ size_t DescriptorBound(size_t wanted) {
 // Directories read at once when not chosen: many on a file system across a
 // network (or in user space), where each request waits a round trip; on a
 // local one kLocalInFlight, or one on a single core, where threads only
-// take turns. `*alone` tells whether to start alone (on a local disk).
-unsigned DefaultInFlight(int fd, bool* alone) {
-  *alone = false;
+// take turns.
+unsigned DefaultInFlight(int fd) {
   if (IsNetworkFileSystem(fd)) return kNetworkInFlight;
   cpu_set_t set;
   unsigned cores = std::thread::hardware_concurrency();
   if (sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
-  *alone = true;
   return cores >= 2 ? kLocalInFlight : 1;
 }
 
-// What the calling thread has waited for so far.
-ThreadWaits ThreadWaitsSoFar() {
-  struct rusage usage;
-  if (getrusage(RUSAGE_THREAD, &usage) != 0) return {-1, -1};
-  return {usage.ru_nvcsw, usage.ru_inblock};
-}
-
 }  // namespace
-
-bool ReadHadToWait(std::chrono::steady_clock::duration took, const ThreadWaits& before,
-                   const ThreadWaits& after, bool shared) {
-  if (took < std::chrono::microseconds(100)) return false;
-  if (before.sleeps < 0 || after.sleeps < 0) return true;  // cannot tell: the workers read
-  return after.blocks > before.blocks || (!shared && after.sleeps - before.sleeps >= 2);
-}
 
 // A directory met by the walk and not yet written out with its whole tree.
 struct Walk::Node {
@@ -178,9 +155,6 @@ Walk::Walk(const DirOptions& options, std::string pattern, std::string volume, F
       workers_(options.hand_out_every_step) {
   scratch_maker_ = [this] { return MakeScratch(); };
   share_ = [this](size_t count, const std::function<void(size_t)>& look) {
-    // On the owner's thread: the workers share this directory's stat calls,
-    // and the walk goes on alone.
-    if (alone_ && count >= kSharedFromAlone && grow_to_ > 1) workers_.Grow(grow_to_);
     workers_.ForEach(count, look);
   };
   struct stat st;
@@ -216,22 +190,18 @@ int Walk::MakeScratch() const {
 void Walk::Run(int fd, const struct stat& self, const std::string& header, bool at_root) {
   at_root_ = at_root;
   start_header_ = header;
-  bool alone = options_.start_alone;
-  unsigned in_flight = options_.in_flight != 0 ? options_.in_flight : DefaultInFlight(fd, &alone);
+  unsigned in_flight = options_.in_flight != 0 ? options_.in_flight : DefaultInFlight(fd);
   // For measuring: the number chosen in the environment.
-  if (const char* chosen = getenv("TABULON_IN_FLIGHT"); chosen && options_.in_flight == 0) {
+  if (const char* chosen = getenv("TABULON_IN_FLIGHT"); chosen && options_.in_flight == 0)
     in_flight = static_cast<unsigned>(std::clamp(atoi(chosen), 1, 256));
-    alone = false;
-  }
   // A caller that watches the walk sees each directory read only once the
   // one before is written.
   if (options_.after_directory) in_flight = 1;
   const unsigned most =
       static_cast<unsigned>(std::min<size_t>(in_flight, std::max<size_t>(1, bound_ - 1)));
   listers_.resize(most);
-  grow_to_ = most;
-  alone_ = alone && most > 1;
-  if (!alone_) GrowWorkers();
+  if (most > 1) workers_.Grow(most);
+  in_flight_limit_ = workers_.threads() > 0 ? most : 1;
   // The listers' runs share kListerBytes, so that many large directories
   // read at once cost no more memory together; every step sorts any
   // directory of more than a few names in runs.
@@ -399,29 +369,8 @@ bool Walk::HandOut(Node& node, bool is_next) {
   ++in_flight_;
   report_.most_in_flight =
       std::max<unsigned>(report_.most_in_flight, static_cast<unsigned>(in_flight_));
-  if (!alone_) {
-    workers_.Hand(read.release(), is_next);
-    return true;
-  }
-  // Read here and now, on the owner's thread.
-  const ThreadWaits before = ThreadWaitsSoFar();
-  const uint64_t offered = workers_.groups_offered();
-  const auto start = std::chrono::steady_clock::now();
-  workers_.Hand(read.release(), is_next, true);
-  const auto took = std::chrono::steady_clock::now() - start;
-  const bool waited = options_.read_waited ? options_.read_waited()
-                                           : ReadHadToWait(took, before, ThreadWaitsSoFar(),
-                                                           workers_.groups_offered() != offered);
-  if (waited) GrowWorkers();
+  workers_.Hand(read.release(), is_next);
   return true;
-}
-
-// Starts the workers (up to grow_to_), unless started already, so that
-// directories are read on them from now on.
-void Walk::GrowWorkers() {
-  alone_ = false;
-  if (grow_to_ > 1) workers_.Grow(grow_to_);
-  in_flight_limit_ = workers_.threads() > 0 ? grow_to_ : 1;
 }
 
 // Closes descriptors until one more may be opened: those whose

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,24 +18,6 @@
 #include "platform/text_file.h"
 
 namespace tabulon {
-
-// What a thread has waited for so far: the times it slept (gave up the
-// processor to wait) and the blocks it read from a disk; -1 each when that
-// cannot be told.
-struct ThreadWaits {
-  int64_t sleeps, blocks;
-};
-
-// Whether a read that took `took`, between `before` and `after` on the
-// thread that made it, had to wait for a disk or a server: it took at
-// least 0.1 ms and read blocks from a disk, or, when none of its stat calls
-// were `shared` (whose owner sleeps while it waits for the others' part),
-// slept at least twice. Not being able to tell counts as waiting. Blocks
-// are counted only where the kernel accounts a task's reads and the file
-// system reads on the caller's thread; elsewhere the sleeps of a later read
-// tell.
-bool ReadHadToWait(std::chrono::steady_clock::duration took, const ThreadWaits& before,
-                   const ThreadWaits& after, bool shared);
 
 // What a walk did, for a caller that wants to know how it ran.
 struct WalkReport {
@@ -59,11 +40,6 @@ struct WalkReport {
 //   options_, out_dir_*, scratch_maker_, share_, the listers_ vector ->
 //     set by the owner before any job is handed out -> only read after
 //     that, by any thread. workers_ guards itself.
-//   alone_ -> the owner: while it is set every read runs on the owner's
-//     thread (so share_, which reads it, runs there too), and workers, once
-//     started, only take pieces of its stat calls -> the owner clears it
-//     before it hands a worker any job, through the workers' lock, so a
-//     worker only ever reads it false.
 //   pattern_, volume_, at_root_, start_header_, spill_at_, the output, the
 //     error stream, the totals, every other field of the walk -> the owner
 //     -> never passes; a Read carries its own copies of what a worker
@@ -81,10 +57,8 @@ struct WalkReport {
 //   a Read (what to open, and the block read from it, with its scratch
 //     file) -> the owner, then one worker, then the owner again ->
 //     Workers::Hand and Workers::TakeFinished, under the workers' lock.
-//   a Lister -> one worker (listers_[worker]); listers_[0] is the owner's
-//     while the walk reads alone, and passes to worker 0 through the
-//     workers' lock (the read done, the next job queued) -> never passes
-//     otherwise, except
+//   a Lister -> one worker (listers_[worker]; with no threads, listers_[0]
+//     is the owner's) -> never passes, except
 //     that while its worker waits in ForEach for the stat calls of its
 //     directory, the workers that take pieces of them read its fd_,
 //     names_, types_, matched_, items_ and match_all_ (not changed until
@@ -107,12 +81,6 @@ struct WalkReport {
 // finds no descriptor is read again when it is next; when it is next,
 // nothing else is being read and no descriptor but the start's is held,
 // it fails instead. The owner stops at the first failure to write.
-//
-// Threads: a walk may start alone, each directory read on the owner's
-// thread as it is handed out, and hand its reads to its workers from the
-// first read that waits (DirOptions::start_alone). A large directory read
-// alone starts the workers only to share stat calls; they then share those
-// of any directory read alone whose calls take a while.
 //
 // Descriptors: the start stays open; a directory's descriptor is kept while
 // its subdirectories are still to be opened from it and the bound allows,
@@ -145,7 +113,6 @@ class Walk {
   Node* AddChild(Node& parent);
   Node* FindReady();
   bool HandOut(Node& node, bool is_next);
-  void GrowWorkers();
   bool MakeRoom();
   void Keep(Node& node, int fd);
   void Release(Node& node);
@@ -178,14 +145,10 @@ class Walk {
   BlockText::ScratchMaker scratch_maker_;
   ShareLooks share_;
   size_t spill_at_;
-  // Reading on the owner's thread; workers, if started, only take pieces
-  // of its stat calls.
-  bool alone_ = false;
 
   // Owner only.
   size_t bound_;
   unsigned in_flight_limit_ = 1;
-  unsigned grow_to_ = 1;       // the workers to start
   std::unique_ptr<Node> top_;  // above the start: its one child is the start
   std::vector<Node*> path_;    // written directories whose trees are still being written
   std::string path_header_;    // the header path of the last directory written

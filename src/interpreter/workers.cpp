@@ -27,8 +27,8 @@ void Workers::Grow(unsigned count) {
   }
 }
 
-void Workers::Hand(Job* job, bool jump, bool here) {
-  if (threads_.empty() || here) {
+void Workers::Hand(Job* job, bool jump) {
+  if (threads_.empty()) {
     job->Run(0);
     std::lock_guard<std::mutex> lock(mutex_);
     finished_.push_back(job);
@@ -126,7 +126,6 @@ void Workers::ForEach(size_t count, const std::function<void(size_t)>& look) {
       std::clamp<size_t>((count - first) / (4 * static_cast<size_t>(helpers)), 1, 64);
   group.pieces = (count - first + group.piece_size - 1) / group.piece_size;
   group.left = group.pieces;
-  groups_offered_.fetch_add(1, std::memory_order_relaxed);
   std::unique_lock<std::mutex> lock(mutex_);
   groups_.push_back(&group);
   // Wakes as many idle workers as there are pieces for, not all of them.

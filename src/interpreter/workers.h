@@ -16,9 +16,8 @@ namespace tabulon {
 // from the owner and puts it back on the finished list once done. A worker
 // whose directory's stat calls turn out slow (each a round trip to a file
 // server, or a large directory) shares the rest of them with the others, in
-// pieces that any worker takes before a new job. With no threads, or when
-// the owner asks for it, a job runs on the owner's thread when it is handed
-// over.
+// pieces that any worker takes before a new job. With no threads, a job
+// runs on the owner's thread when it is handed over.
 //
 // Who owns what across the threads is the ownership rule in walk.h. Here:
 // every field below `mutex_` is guarded by it. Waiting: idle workers on
@@ -43,18 +42,15 @@ class Workers {
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
-  // Starts threads until there are `count` (fewer when the system will not
-  // start more). Called by the owner only: also from within a job that
-  // Hand runs on the owner's thread, whose ForEach then shares with them.
+  // Owner: starts threads until there are `count` (fewer when the system
+  // will not start more).
   void Grow(unsigned count);
   unsigned threads() const { return started_.load(std::memory_order_relaxed); }
 
   // Owner: queues `job` (not owned), ahead of all queued with `jump`, or
-  // runs it now, as worker 0, when there are no threads or with `here`;
-  // either way it comes back through TakeFinished. `here` with threads
-  // running only while no job is queued or running (the threads then only
-  // take pieces of the job's ForEach).
-  void Hand(Job* job, bool jump = false, bool here = false);
+  // runs it now, as worker 0, when there are no threads; either way it
+  // comes back through TakeFinished.
+  void Hand(Job* job, bool jump = false);
   // Owner: waits until at least one job has finished, then returns all that
   // have, in the order they finished.
   std::vector<Job*> TakeFinished();
@@ -70,8 +66,6 @@ class Workers {
   void ForEach(size_t count, const std::function<void(size_t)>& look);
   // The stat pieces other workers have taken so far.
   uint64_t pieces_shared() const { return pieces_shared_.load(std::memory_order_relaxed); }
-  // The times ForEach has offered pieces to the other workers so far.
-  uint64_t groups_offered() const { return groups_offered_.load(std::memory_order_relaxed); }
   // The jobs worker threads have run so far (not those run by Hand).
   uint64_t jobs_run() const { return jobs_run_.load(std::memory_order_relaxed); }
 
@@ -99,7 +93,6 @@ class Workers {
   std::vector<std::thread> threads_;  // the owner's
   std::atomic<unsigned> started_{0};
   std::atomic<uint64_t> pieces_shared_{0};
-  std::atomic<uint64_t> groups_offered_{0};
   std::atomic<uint64_t> jobs_run_{0};
 
   std::mutex mutex_;

@@ -40,8 +40,6 @@ struct Way {
   unsigned in_flight;
   bool every_step;
   size_t max_open_dirs = 128;
-  bool start_alone = false;
-  int waits_at = 0;  // alone: the read that is the first to wait; 0 none
 };
 
 const Way kOne = {"one thread", 1, false};
@@ -51,11 +49,7 @@ const Way kWays[] = {{"two", 2, false},
                      {"every step on one", 1, true},
                      {"every step on eight", 8, true},
                      // Directories opened again from an ancestor, all the time.
-                     {"eight with three descriptors", 8, false, 3},
-                     {"alone, then eight from the fourth read", 8, false, 128, true, 4},
-                     {"alone, no read waiting", 8, false, 128, true, 0}};
-const Way& kAloneThenEight = kWays[6];
-const Way& kAloneThroughout = kWays[7];
+                     {"eight with three descriptors", 8, false, 3}};
 
 // What one `dir /s` run gave.
 struct Listed {
@@ -101,8 +95,6 @@ Listed ListWith(const TempPrefix& p, const std::string& pattern, const Way& way,
     options.in_flight = way.in_flight;
     options.hand_out_every_step = way.every_step;
     options.max_open_dirs = way.max_open_dirs;
-    options.start_alone = way.start_alone;
-    options.read_waited = [reads = 0, at = way.waits_at]() mutable { return ++reads == at; };
     WalkReport report;
     options.report = &report;
     std::ostringstream err;
@@ -257,15 +249,6 @@ TEST(Walk, EveryWayOfReadingGivesTheListingOfOneThread) {
   EXPECT_GT(all.report.most_in_flight, 1u);
   EXPECT_EQ(all.report.workers, 8u);
   EXPECT_GT(ListWith(p, "c:\\t\\*.*", kWays[4]).report.spilled, 60u);
-  // A walk that starts alone reads on its own thread until a read waits,
-  // then on its workers; with no read waiting it never starts them.
-  const Listed then_eight = ListWith(p, "c:\\t\\*.*", kAloneThenEight);
-  EXPECT_EQ(then_eight.report.workers, 8u);
-  EXPECT_GT(then_eight.report.handed_out, 60u);
-  EXPECT_GT(then_eight.report.most_in_flight, 1u);
-  const Listed throughout = ListWith(p, "c:\\t\\*.*", kAloneThroughout);
-  EXPECT_EQ(throughout.report.workers, 0u);
-  EXPECT_EQ(throughout.report.handed_out, 0u);
 
   // A listing written inside the tree it lists shows itself as big as it
   // was when its row was written, however the tree is read.
@@ -459,13 +442,6 @@ TEST(Walk, AHugeFlatFolderListsAsOnOneThreadWithItsStatCallsShared) {
   EXPECT_GT(every_step.report.pieces_shared, 0u);
   EXPECT_GT(every_step.report.sorted_in_runs, 0u);
   EXPECT_EQ(one.report.sorted_in_runs, 0u);
-  // Alone, a folder this large starts the workers to share its stat calls,
-  // and the walk still reads alone.
-  const Listed alone = ListWith(p, "c:\\big\\*.*", kAloneThroughout);
-  EXPECT_EQ(alone.report.workers, 8u);
-  EXPECT_EQ(alone.report.handed_out, 0u);
-  // Started so, the workers take the reads once one waits.
-  EXPECT_GT(ListWith(p, "c:\\big\\*.*", kAloneThenEight).report.handed_out, 0u);
 
   // A listing written into that folder, after hundreds of kilobytes of its
   // rows, shows itself as big as one thread does.
@@ -485,33 +461,6 @@ TEST(Walk, TheOutputsOwnRowAfterALargeBlockIsAsOnOneThread) {
   ASSERT_EQ(chmod(p.c("t/b").c_str(), 0777), 0);
   const Listed one = ExpectSameEveryWay(p, "c:\\t\\*.*", "t/b/out.dir");
   ASSERT_NE(one.listing.find("out.dir"), std::string::npos);
-}
-
-// What tells a walk that reads alone to hand its reads out: a read that
-// took a while and read from a disk, or slept more than once without
-// waiting for shared stat calls; or one that cannot be told.
-TEST(Walk, AReadHadToWaitWhenItReadTheDiskOrSleptForIt) {
-  using std::chrono::microseconds;
-  struct Case {
-    int took_us;
-    ThreadWaits before, after;
-    bool shared, waited;
-  };
-  const Case cases[] = {
-      {99, {5, 0}, {9, 8}, false, false},     // too quick to have waited for anything
-      {100, {5, 0}, {5, 1}, true, true},      // read the disk, stat calls shared
-      {100, {5, 0}, {5, 1}, false, true},     // read the disk
-      {1000, {5, 0}, {7, 0}, true, false},    // slept waiting for shared stat calls
-      {1000, {5, 0}, {7, 0}, false, true},    // slept twice: a server
-      {1000, {5, 0}, {6, 0}, false, false},   // slept once: anything
-      {5000, {5, 3}, {5, 3}, false, false},   // long, but on the processor
-      {1000, {-1, -1}, {7, 0}, false, true},  // cannot tell
-      {1000, {5, 0}, {-1, -1}, true, true},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(ReadHadToWait(microseconds(c.took_us), c.before, c.after, c.shared), c.waited)
-        << c.took_us << " us, sleeps " << c.before.sleeps << " -> " << c.after.sleeps << ", blocks "
-        << c.before.blocks << " -> " << c.after.blocks << ", shared " << c.shared;
 }
 
 // Builds a chain `depth` levels deep under host directory `top`, each level
