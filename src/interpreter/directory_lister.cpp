@@ -30,8 +30,7 @@ Lister::Lister(std::string_view pattern, bool recursive, size_t run_bytes,
     : pattern_(pattern),
       match_all_(pattern == "*.*" || pattern == "*"),
       recursive_(recursive),
-      run_bytes_(run_bytes),
-      make_scratch_(make_scratch) {
+      runs_(run_bytes, make_scratch, &names_, &types_, &short_names_) {
   // A pattern that starts with a character standing for itself (no "*",
   // "?" or "~", no blank or dot that short names leave out) matches only
   // names, long or short, whose short names start with that character as
@@ -44,8 +43,8 @@ Lister::Lister(std::string_view pattern, bool recursive, size_t run_bytes,
 }
 
 Status Lister::Read(int fd, const std::string& header) {
-  listing_.reset();
-  if (match_all_) return ReadInRuns(fd, header);
+  runs_.Clear();
+  if (match_all_) return runs_.Read(fd, header);
   if (initial_ == 0) return ReadNamesFd(fd, header, &names_, &types_);
   names_.Clear();
   types_.clear();
@@ -64,145 +63,6 @@ Status Lister::Read(int fd, const std::string& header) {
   // a million entries; a directory that large is read whole.
   if (!added || seen >= kWholeDirectoryEntries) return ReadNamesFd(fd, header, &names_, &types_);
   return Status::Ok();
-}
-
-Status Lister::ReadInRuns(int fd, const std::string& header) {
-  ClearEntries();
-  std::unique_ptr<EntryRuns> by_key, plain;
-  ShortNameStream stream;
-  // The names in memory become a run in the order the stream names them
-  // in, told to it; their plain 8.3 names a run of their own, where case
-  // twins meet.
-  const auto add_run = [&] {
-    if (!by_key && !(by_key = NewRuns(RunOrder::kKeyed))) return false;
-    if (!AddPlainRun(plain)) return false;
-    short_names_.resize(names_.size());
-    for (size_t i = 0; i < names_.size(); ++i) {
-      stream.Tell(names_[i]);
-      short_names_[i] = ShortNameStream::OrderKey(names_[i]);
-    }
-    return AddRun(*by_key, true);
-  };
-  bool in_memory = false;
-  Status s = VisitNamesFd(fd, header, [&](std::string_view name, unsigned char type) {
-    if (!names_.Add(name)) {
-      in_memory = true;
-    } else {
-      types_.push_back(type);
-      in_memory = IsFull(names_) && !add_run();
-    }
-    return !in_memory;
-  });
-  if (!s.ok()) return s;
-  if (by_key && !in_memory) in_memory = !add_run() || !TellTwins(plain.get(), stream);
-  plain.reset();
-  if (by_key && !in_memory) in_memory = !SortForListing(std::move(by_key), stream);
-  // Without room in scratch files (or a run too large for its table), the
-  // whole directory is read into memory.
-  if (in_memory) {
-    listing_.reset();
-    return ReadNamesFd(fd, header, &names_, &types_);
-  }
-  return Status::Ok();
-}
-
-bool Lister::AddPlainRun(std::unique_ptr<EntryRuns>& plain) {
-  NameTable run;
-  for (size_t i = 0; i < names_.size(); ++i) {
-    const std::string_view name = names_[i];
-    if (name != "." && name != ".." && IsPlainShortName(name) && !run.Add(name)) return false;
-  }
-  if (run.size() == 0) return true;
-  if (!plain && !(plain = NewRuns(RunOrder::kListing))) return false;
-  return plain->AddRun(run, std::vector<unsigned char>(run.size(), 0), nullptr);
-}
-
-bool Lister::TellTwins(EntryRuns* plain, ShortNameStream& stream) {
-  if (!plain) return true;
-  // In listing order, names equal without regard to case are neighbours.
-  std::string last;
-  RunEntry entry;
-  plain->Merge();
-  while (plain->Next(&entry)) {
-    if (EqualNoCase(entry.name, last))
-      stream.TellTwin(entry.name);
-    else
-      last.assign(entry.name);
-  }
-  return plain->status().ok();
-}
-
-std::unique_ptr<EntryRuns> Lister::NewRuns(RunOrder order) const {
-  const int scratch = make_scratch_ && *make_scratch_ ? (*make_scratch_)() : OpenTempScratchFile();
-  return scratch < 0 ? nullptr : std::make_unique<EntryRuns>(scratch, order);
-}
-
-bool Lister::IsFull(const NameTable& names) const {
-  return names.bytes() >= run_bytes_ || names.size() >= std::max<size_t>(run_bytes_ / 64, 1);
-}
-
-bool Lister::AddRun(EntryRuns& runs, bool with_short_names) {
-  const bool added = runs.AddRun(names_, types_, with_short_names ? &short_names_ : nullptr);
-  ClearEntries();
-  return added;
-}
-
-void Lister::ClearEntries() {
-  names_.Clear();
-  types_.clear();
-  short_names_.clear();
-}
-
-void Lister::Keep(const RunEntry& entry) {
-  names_.Add(entry.name);
-  types_.push_back(entry.type);
-  short_names_.push_back(entry.short_name);
-}
-
-bool Lister::SortForListing(std::unique_ptr<EntryRuns> by_key, ShortNameStream& stream) {
-  listing_ = NewRuns(RunOrder::kListing);
-  if (!listing_) return false;
-  // The entries the stream leaves for later, gathered into runs by bytes.
-  std::unique_ptr<EntryRuns> left;
-  NameTable left_names;
-  std::vector<unsigned char> left_types;
-  std::vector<ShortName> left_keys;
-  const auto add_left = [&] {
-    if (!left && !(left = NewRuns(RunOrder::kBytes))) return false;
-    const bool added = left->AddRun(left_names, left_types, &left_keys);
-    left_names.Clear();
-    left_types.clear();
-    left_keys.clear();
-    return added;
-  };
-  RunEntry entry;
-  by_key->Merge();
-  while (by_key->Next(&entry)) {
-    // The entry carries its key where its short name goes.
-    if (stream.Next(entry.name, entry.short_name, &entry.short_name)) {
-      Keep(entry);
-      if (IsFull(names_) && !AddRun(*listing_, true)) return false;
-    } else {
-      if (!left_names.Add(entry.name)) return false;
-      left_types.push_back(entry.type);
-      left_keys.push_back(entry.short_name);
-      if (IsFull(left_names) && !add_left()) return false;
-    }
-  }
-  if (!by_key->status().ok()) return false;
-  // Its read buffers go before those of the runs left are merged.
-  by_key.reset();
-  if (left_names.size() > 0 && !add_left()) return false;
-  if (left) {
-    left->Merge();
-    while (left->Next(&entry)) {
-      entry.short_name = stream.NextLeft(entry.short_name);
-      Keep(entry);
-      if (IsFull(names_) && !AddRun(*listing_, true)) return false;
-    }
-    if (!left->status().ok()) return false;
-  }
-  return AddRun(*listing_, true);
 }
 
 void Lister::NameShortNames() {
@@ -244,7 +104,7 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
   header_ = &header;
   any_row_ = false;
   const uint64_t files_before = block->files, bytes_before = block->bytes;
-  const bool in_runs = listing_ != nullptr;
+  const bool in_runs = runs_.in_runs();
   if (in_runs) {
     ListDots(self, at_root, log);
     ListRuns(share, log, subdirs);
@@ -298,12 +158,11 @@ void Lister::ListItems(ErrorLog& log, SubdirList* subdirs) {
 
 void Lister::ListRuns(const ShareLooks& share, ErrorLog& log, SubdirList* subdirs) {
   RunEntry entry;
-  listing_->Merge();
   for (bool more = true; more;) {
-    ClearEntries();
-    while ((more = listing_->Next(&entry))) {
-      Keep(entry);
-      if (IsFull(names_) || names_.size() >= kListedAtOnce) break;
+    runs_.ClearEntries();
+    while ((more = runs_.Next(&entry))) {
+      runs_.Keep(entry);
+      if (runs_.IsFull(names_) || names_.size() >= kListedAtOnce) break;
     }
     const size_t n = names_.size();
     matched_.assign(n, 1);
@@ -313,9 +172,9 @@ void Lister::ListRuns(const ShareLooks& share, ErrorLog& log, SubdirList* subdir
     share(n, [this](size_t item) { LookAt(static_cast<uint32_t>(item)); });
     ListItems(log, subdirs);
   }
-  if (!listing_->status().ok())
-    log.Fail(kExitFailed, "Cannot list " + *header_ + ": " + listing_->status().message());
-  listing_.reset();
+  if (!runs_.status().ok())
+    log.Fail(kExitFailed, "Cannot list " + *header_ + ": " + runs_.status().message());
+  runs_.Clear();
   ++sorted_in_runs_;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "interpreter/block.h"
-#include "interpreter/entry_runs.h"
+#include "interpreter/directory_runs.h"
 #include "interpreter/error_log.h"
 #include "interpreter/listing_format.h"
 #include "platform/name_table.h"
@@ -83,34 +83,8 @@ class Lister {
     time_t mtime = 0;
   };
 
-  // Reads the directory for "*.*": into memory, or, once it grows past a
-  // run, into runs in the short-name stream's order that SortForListing
-  // turns into listing_.
-  Status ReadInRuns(int fd, const std::string& header);
-  // Adds the plain 8.3 names among the entries in memory to *plain (made
-  // when first needed), as one run in listing order; false when the
-  // scratch file fails.
-  bool AddPlainRun(std::unique_ptr<EntryRuns>& plain);
-  // Tells `stream` the case twins among the plain names of `plain` (none
-  // when null); false when the scratch file fails.
-  bool TellTwins(EntryRuns* plain, ShortNameStream& stream);
-  // New runs in `order` in a scratch file; null when none can be made.
-  std::unique_ptr<EntryRuns> NewRuns(RunOrder order) const;
-  // Whether `names` fill a run.
-  bool IsFull(const NameTable& names) const;
-  // Adds the entries in memory (with their short names or not) to `runs`
-  // as one run, and lets them go; false when the scratch file fails.
-  bool AddRun(EntryRuns& runs, bool with_short_names);
-  // Takes one entry of a run into memory.
-  void Keep(const RunEntry& entry);
-  // Lets go of the entries in memory (their names, types and short names).
-  void ClearEntries();
-  // Gives the entries of `by_key` (in the stream's order; let go once
-  // read) their short names from `stream`, into listing_, runs in listing
-  // order; false when the scratch files fail.
-  bool SortForListing(std::unique_ptr<EntryRuns> by_key, ShortNameStream& stream);
-  // Lists the entries of listing_ in listing order, kListedAtOnce at a
-  // time.
+  // Lists the entries of a directory read in runs, in listing order,
+  // kListedAtOnce at a time.
   void ListRuns(const ShareLooks& share, ErrorLog& log, SubdirList* subdirs);
   // The rows of "." and "..", unless at a drive's root.
   void ListDots(const struct stat& self, bool at_root, ErrorLog& log);
@@ -141,8 +115,6 @@ class Lister {
   std::string pattern_;
   bool match_all_;
   bool recursive_;
-  size_t run_bytes_;
-  const BlockText::ScratchMaker* make_scratch_;
   // The first character of the short names of the entries a pattern can
   // list, when only those entries need to be read; 0 when all do.
   char initial_ = 0;
@@ -154,9 +126,6 @@ class Lister {
   DirectoryBlock* block_ = nullptr;
   const std::string* header_ = nullptr;
   bool any_row_ = false;
-  // A directory read in runs: its entries, with their short names, in runs
-  // sorted in listing order.
-  std::unique_ptr<EntryRuns> listing_;
   uint64_t sorted_in_runs_ = 0;
   NameTable names_;
   std::vector<unsigned char> types_;
@@ -165,6 +134,8 @@ class Lister {
   std::vector<uint32_t> wanted_;
   std::vector<uint32_t> items_;  // the entries to look at, in listing order
   std::vector<Looked> looked_;   // per entry
+  // A directory too large for memory, read in runs; uses the tables above.
+  DirectoryRuns runs_;
 };
 
 }  // namespace tabulon

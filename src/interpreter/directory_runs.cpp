@@ -1,0 +1,161 @@
+#include "interpreter/directory_runs.h"
+
+#include <algorithm>
+
+#include "platform/directory.h"
+#include "platform/text.h"
+
+namespace tabulon {
+
+DirectoryRuns::DirectoryRuns(size_t run_bytes, const BlockText::ScratchMaker* make_scratch,
+                             NameTable* names, std::vector<unsigned char>* types,
+                             std::vector<ShortName>* short_names)
+    : run_bytes_(run_bytes),
+      make_scratch_(make_scratch),
+      names_(*names),
+      types_(*types),
+      short_names_(*short_names) {}
+
+DirectoryRuns::~DirectoryRuns() = default;
+
+Status DirectoryRuns::Read(int fd, const std::string& header) {
+  listing_.reset();
+  ClearEntries();
+  std::unique_ptr<EntryRuns> by_key, plain;
+  ShortNameStream stream;
+  const auto add_run = [&] {
+    if (!by_key && !(by_key = NewRuns(RunOrder::kKeyed))) return false;
+    if (!AddPlainRun(plain)) return false;
+    short_names_.resize(names_.size());
+    for (size_t i = 0; i < names_.size(); ++i) {
+      stream.Tell(names_[i]);
+      short_names_[i] = ShortNameStream::OrderKey(names_[i]);
+    }
+    return AddRun(*by_key, true);
+  };
+  bool in_memory = false;
+  Status s = VisitNamesFd(fd, header, [&](std::string_view name, unsigned char type) {
+    if (!names_.Add(name)) {
+      in_memory = true;
+    } else {
+      types_.push_back(type);
+      in_memory = IsFull(names_) && !add_run();
+    }
+    return !in_memory;
+  });
+  if (!s.ok()) return s;
+  if (by_key && !in_memory) in_memory = !add_run() || !TellTwins(plain.get(), stream);
+  plain.reset();
+  if (by_key && !in_memory) in_memory = !SortForListing(std::move(by_key), stream);
+  if (in_memory) {
+    listing_.reset();
+    return ReadNamesFd(fd, header, &names_, &types_);
+  }
+  if (listing_) listing_->Merge();
+  return Status::Ok();
+}
+
+bool DirectoryRuns::Next(RunEntry* entry) { return listing_ && listing_->Next(entry); }
+
+Status DirectoryRuns::status() const { return listing_ ? listing_->status() : Status::Ok(); }
+
+bool DirectoryRuns::IsFull(const NameTable& names) const {
+  return names.bytes() >= run_bytes_ || names.size() >= std::max<size_t>(run_bytes_ / 64, 1);
+}
+
+void DirectoryRuns::Keep(const RunEntry& entry) {
+  names_.Add(entry.name);
+  types_.push_back(entry.type);
+  short_names_.push_back(entry.short_name);
+}
+
+void DirectoryRuns::ClearEntries() {
+  names_.Clear();
+  types_.clear();
+  short_names_.clear();
+}
+
+std::unique_ptr<EntryRuns> DirectoryRuns::NewRuns(RunOrder order) const {
+  const int scratch = make_scratch_ && *make_scratch_ ? (*make_scratch_)() : OpenTempScratchFile();
+  return scratch < 0 ? nullptr : std::make_unique<EntryRuns>(scratch, order);
+}
+
+bool DirectoryRuns::AddRun(EntryRuns& runs, bool with_short_names) {
+  const bool added = runs.AddRun(names_, types_, with_short_names ? &short_names_ : nullptr);
+  ClearEntries();
+  return added;
+}
+
+bool DirectoryRuns::AddPlainRun(std::unique_ptr<EntryRuns>& plain) {
+  NameTable run;
+  for (size_t i = 0; i < names_.size(); ++i) {
+    const std::string_view name = names_[i];
+    if (name != "." && name != ".." && IsPlainShortName(name) && !run.Add(name)) return false;
+  }
+  if (run.size() == 0) return true;
+  if (!plain && !(plain = NewRuns(RunOrder::kListing))) return false;
+  return plain->AddRun(run, std::vector<unsigned char>(run.size(), 0), nullptr);
+}
+
+bool DirectoryRuns::TellTwins(EntryRuns* plain, ShortNameStream& stream) {
+  if (!plain) return true;
+  // In listing order, names equal without regard to case are neighbours.
+  std::string last;
+  RunEntry entry;
+  plain->Merge();
+  while (plain->Next(&entry)) {
+    if (EqualNoCase(entry.name, last))
+      stream.TellTwin(entry.name);
+    else
+      last.assign(entry.name);
+  }
+  return plain->status().ok();
+}
+
+bool DirectoryRuns::SortForListing(std::unique_ptr<EntryRuns> by_key, ShortNameStream& stream) {
+  listing_ = NewRuns(RunOrder::kListing);
+  if (!listing_) return false;
+  // The entries the stream leaves for later, gathered into runs by bytes.
+  std::unique_ptr<EntryRuns> left;
+  NameTable left_names;
+  std::vector<unsigned char> left_types;
+  std::vector<ShortName> left_keys;
+  const auto add_left = [&] {
+    if (!left && !(left = NewRuns(RunOrder::kBytes))) return false;
+    const bool added = left->AddRun(left_names, left_types, &left_keys);
+    left_names.Clear();
+    left_types.clear();
+    left_keys.clear();
+    return added;
+  };
+  RunEntry entry;
+  by_key->Merge();
+  while (by_key->Next(&entry)) {
+    // The entry carries its key where its short name goes.
+    if (stream.Next(entry.name, entry.short_name, &entry.short_name)) {
+      Keep(entry);
+      if (IsFull(names_) && !AddRun(*listing_, true)) return false;
+    } else {
+      if (!left_names.Add(entry.name)) return false;
+      left_types.push_back(entry.type);
+      left_keys.push_back(entry.short_name);
+      if (IsFull(left_names) && !add_left()) return false;
+    }
+  }
+  if (!by_key->status().ok()) return false;
+  // Its read buffers go before those of the runs left are merged.
+  by_key.reset();
+  if (left_names.size() > 0 && !add_left()) return false;
+  if (left) {
+    left->Merge();
+    while (left->Next(&entry)) {
+      entry.short_name = stream.NextLeft(entry.short_name);
+      Keep(entry);
+      if (IsFull(names_) && !AddRun(*listing_, true)) return false;
+    }
+    if (!left->status().ok()) return false;
+  }
+  return AddRun(*listing_, true);
+}
+
+}  // namespace tabulon
