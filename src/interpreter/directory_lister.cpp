@@ -157,13 +157,7 @@ void Lister::ListItems(ErrorLog& log, SubdirList* subdirs) {
 }
 
 void Lister::ListRuns(const ShareLooks& share, ErrorLog& log, SubdirList* subdirs) {
-  RunEntry entry;
-  for (bool more = true; more;) {
-    runs_.ClearEntries();
-    while ((more = runs_.Next(&entry))) {
-      runs_.Keep(entry);
-      if (runs_.IsFull(names_) || names_.size() >= kListedAtOnce) break;
-    }
+  while (runs_.NextBatch(kListedAtOnce)) {
     const size_t n = names_.size();
     matched_.assign(n, 1);
     looked_.assign(n, Looked());

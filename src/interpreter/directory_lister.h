@@ -47,6 +47,8 @@ class Lister {
   // read into memory whole.
   Lister(std::string_view pattern, bool recursive, size_t run_bytes = kRunBytes,
          const BlockText::ScratchMaker* make_scratch = nullptr);
+  Lister(const Lister&) = delete;
+  Lister& operator=(const Lister&) = delete;
 
   // The usual `run_bytes`.
   static constexpr size_t kRunBytes = 4 << 20;

@@ -55,7 +55,12 @@ Status DirectoryRuns::Read(int fd, const std::string& header) {
   return Status::Ok();
 }
 
-bool DirectoryRuns::Next(RunEntry* entry) { return listing_ && listing_->Next(entry); }
+bool DirectoryRuns::NextBatch(size_t most) {
+  ClearEntries();
+  RunEntry entry;
+  while (listing_ && names_.size() < most && !IsFull(names_) && listing_->Next(&entry)) Keep(entry);
+  return names_.size() > 0;
+}
 
 Status DirectoryRuns::status() const { return listing_ ? listing_->status() : Status::Ok(); }
 

@@ -38,28 +38,29 @@ class DirectoryRuns {
   DirectoryRuns& operator=(const DirectoryRuns&) = delete;
 
   // Reads the open directory `fd` (kept open, owned by the caller): into
-  // the names and types, or, when they fill a run, into runs (in_runs()).
-  // Without room in scratch files, or with a run too large for its table,
-  // the whole directory is read into memory. A failure when the directory
-  // cannot be read.
+  // the names and types, or, when they fill a run, into runs (in_runs()),
+  // merged and ready for NextBatch. Without room in scratch files, or with
+  // a run too large for its table, the whole directory is read into
+  // memory. A failure when the directory cannot be read.
   Status Read(int fd, const std::string& header);
-  // Whether the directory last read is in runs, to be read back with Next.
+  // Whether the directory last read is in runs.
   bool in_runs() const { return listing_ != nullptr; }
-  // The next entry of the runs, with its short name, in listing order;
-  // false at the end, or at a failure that status() then tells.
-  bool Next(RunEntry* entry);
+  // Puts the next entries of the runs in listing order, with their short
+  // names, in place of the entries in hand: at most `most`, and no more
+  // than a run. False, with none in hand, once there are none left or
+  // the runs cannot be read back (status() then tells).
+  bool NextBatch(size_t most);
   Status status() const;
   // Lets go of the runs and their scratch files.
   void Clear() { listing_.reset(); }
 
+ private:
   // Whether `names` fill a run.
   bool IsFull(const NameTable& names) const;
   // Adds `entry` to the entries in hand.
   void Keep(const RunEntry& entry);
   // Lets go of the entries in hand.
   void ClearEntries();
-
- private:
   std::unique_ptr<EntryRuns> NewRuns(RunOrder order) const;
   // Adds the entries in hand (with their short names or not) to `runs` as
   // one run, and lets them go; false when the scratch file fails.

@@ -154,9 +154,6 @@ Walk::Walk(const DirOptions& options, std::string pattern, std::string volume, F
       bound_(DescriptorBound(options.max_open_dirs)),
       workers_(options.hand_out_every_step) {
   scratch_maker_ = [this] { return MakeScratch(); };
-  share_ = [this](size_t count, const std::function<void(size_t)>& look) {
-    workers_.ForEach(count, look);
-  };
   struct stat st;
   if (!out.name().empty() && out.name()[0] == '/' &&
       stat(HostDirectoryOf(out.name()).c_str(), &st) == 0) {
@@ -325,7 +322,6 @@ Walk::Node* Walk::FindReady() {
   for (size_t level = path_.size(); level-- > top;) {
     Node* on_path = path_[level];
     for (auto& child : on_path->children) {
-      if (level + 1 < path_.size() && child.get() == path_[level + 1]) continue;
       if (child->state != Node::kRead) continue;
       stack.assign(1, {child.get(), child->children.begin()});
       while (!stack.empty()) {
@@ -564,7 +560,10 @@ void Walk::ReadDirectory(Read& read, unsigned worker) {
       Lister& lister = *listers_[worker];
       Status s = lister.Read(fd, read.header);
       if (s.ok()) {
-        lister.List(fd, st, read.at_root, read.header, share_, &read.block, log,
+        const ShareLooks share = [this](size_t count, const std::function<void(size_t)>& look) {
+          workers_.ForEach(count, look);
+        };
+        lister.List(fd, st, read.at_root, read.header, share, &read.block, log,
                     options_.recursive ? &read.subdirs : nullptr);
       } else if (s.error() == EACCES || s.error() == EPERM) {
         log.DirectoryDenied(read.header);
@@ -579,6 +578,15 @@ void Walk::ReadDirectory(Read& read, unsigned worker) {
   }
   read.block.text.Finish();
   read.block.status = log.status();
+}
+
+// Worker: when `error` (from opening `header`) says that no descriptor was
+// left, marks `read` to be read again and returns true.
+bool Walk::NoRoom(Read& read, const std::string& header, int error) {
+  if (error != EMFILE && error != ENFILE) return false;
+  read.outcome = Read::kAgain;
+  read.no_room = ErrnoMessage("Cannot open " + header, error);
+  return true;
 }
 
 // Worker: opens the directory of `read`: from its anchor, down its hops,
@@ -600,11 +608,7 @@ int Walk::OpenDirectory(Read& read, ErrorLog& log) {
     }
     if (next >= 0) close(next);
     const std::string header = read.header.substr(0, hop.header_len);
-    if (error == EMFILE || error == ENFILE) {
-      read.outcome = Read::kAgain;
-      read.no_room = ErrnoMessage("Cannot open " + header, error);
-      return -1;
-    }
+    if (NoRoom(read, header, error)) return -1;
     read.outcome = Read::kLost;
     read.lost_hop = k;
     if (!opened)
@@ -617,11 +621,8 @@ int Walk::OpenDirectory(Read& read, ErrorLog& log) {
   const int opened = openat(fd, read.name.c_str(), kSubdirFlags);
   const int error = errno;
   if (!read.hops.empty()) close(fd);
-  if (opened >= 0) return opened;
-  if (error == EMFILE || error == ENFILE) {
-    read.outcome = Read::kAgain;
-    read.no_room = ErrnoMessage("Cannot open " + read.header, error);
-  } else if (error == EACCES || error == EPERM) {
+  if (opened >= 0 || NoRoom(read, read.header, error)) return opened;
+  if (error == EACCES || error == EPERM) {
     log.Fail(kExitUnreadable, std::string(kAccessDenied) + read.header);
   } else {
     log.Fail(kExitFailed, ErrnoMessage("Cannot open " + read.header, error));

@@ -37,7 +37,7 @@ struct WalkReport {
 //
 // Ownership (what -> who owns it -> how it passes). This is the one rule
 // for the walk and its Workers and Listers:
-//   options_, out_dir_*, scratch_maker_, share_, the listers_ vector ->
+//   options_, out_dir_*, scratch_maker_, the listers_ vector ->
 //     set by the owner before any job is handed out -> only read after
 //     that, by any thread. workers_ guards itself.
 //   pattern_, volume_, at_root_, start_header_, spill_at_, the output, the
@@ -57,8 +57,10 @@ struct WalkReport {
 //   a Read (what to open, and the block read from it, with its scratch
 //     file) -> the owner, then one worker, then the owner again ->
 //     Workers::Hand and Workers::TakeFinished, under the workers' lock.
-//   a Lister -> one worker (listers_[worker]; with no threads, listers_[0]
-//     is the owner's) -> never passes, except
+//   a Lister, and the DirectoryRuns that fills its tables -> one worker
+//     (listers_[worker]; with no threads, listers_[0] is the owner's) ->
+//     never passes (its count of directories sorted in runs is read by
+//     the owner once Drain has taken every read back), except
 //     that while its worker waits in ForEach for the stat calls of its
 //     directory, the workers that take pieces of them read its fd_,
 //     names_, types_, matched_, items_ and match_all_ (not changed until
@@ -129,6 +131,7 @@ class Walk {
   // Worker.
   void ReadDirectory(Read& read, unsigned worker);
   int OpenDirectory(Read& read, ErrorLog& log);
+  static bool NoRoom(Read& read, const std::string& header, int error);
   int MakeScratch() const;
 
   const DirOptions& options_;
@@ -143,10 +146,9 @@ class Walk {
   dev_t out_dir_dev_ = 0;
   ino_t out_dir_ino_ = 0;
   BlockText::ScratchMaker scratch_maker_;
-  ShareLooks share_;
-  size_t spill_at_;
 
   // Owner only.
+  size_t spill_at_;
   size_t bound_;
   unsigned in_flight_limit_ = 1;
   std::unique_ptr<Node> top_;  // above the start: its one child is the start

@@ -154,8 +154,8 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
     EXPECT_EQ(runs.failures, memory.failures) << c.name;
     EXPECT_EQ(runs.subdirs, memory.subdirs) << c.name;
   }
-  // Runs in listing order that cannot be read back, once rows may have been
-  // written: the directory is a failure, told.
+  // Runs in listing order that cannot be read back: the directory is a
+  // failure, told.
   made = 0;
   const Listing failed = ListDirectory(dir, 300, third_write_only);
   EXPECT_EQ(failed.failures,
