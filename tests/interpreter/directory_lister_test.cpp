@@ -27,10 +27,8 @@ struct Listing {
   uint64_t sorted_in_runs = 0;
 };
 
-// Lists directory `dir` as "*.*" /s does, with runs of `run_bytes` in
-// scratch files from `make_scratch`.
-Listing ListDirectory(const std::string& dir, size_t run_bytes,
-                      const BlockText::ScratchMaker& make_scratch) {
+// Lists directory `dir` with `lister`.
+Listing ListWith(Lister& lister, const std::string& dir) {
   Listing listing;
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat self;
@@ -38,7 +36,6 @@ Listing ListDirectory(const std::string& dir, size_t run_bytes,
     ADD_FAILURE() << "cannot open " << dir;
     return listing;
   }
-  Lister lister("*.*", true, run_bytes, &make_scratch);
   DirectoryBlock block(SIZE_MAX, nullptr);
   ErrorLog log(&listing.failures);
   SubdirList subdirs;
@@ -58,12 +55,17 @@ Listing ListDirectory(const std::string& dir, size_t run_bytes,
   return listing;
 }
 
-// A directory sorted in runs through scratch files lists as one read into
-// memory: rows, short names (numbers past ~9, case twins, plain
-// names holding "~"), subdirectories and failures. Without a scratch file,
-// or with one that cannot be written, it is read into memory instead.
-TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
-  TempPrefix p;
+// Lists directory `dir` as "*.*" /s does, with runs of `run_bytes` in
+// scratch files from `make_scratch`.
+Listing ListDirectory(const std::string& dir, size_t run_bytes,
+                      const BlockText::ScratchMaker& make_scratch) {
+  Lister lister("*.*", true, run_bytes, &make_scratch);
+  return ListWith(lister, dir);
+}
+
+// A directory of 600 crowded names (numbers past ~9, case twins, plain
+// names holding "~", subdirectories, a dangling link) as "d" in `p`.
+void MakeCrowdedDirectory(TempPrefix& p) {
   std::mt19937 random(1214);
   const std::vector<std::string> names = testing::CrowdedNames(
       random, 600, {"report", "REPORT", "rep", "Long name", "~1", "LongName", "longna", "longnb"},
@@ -82,6 +84,15 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
   p.File("d/readme.txt", "22");
   p.File("d/README.TXT", "333");
   ASSERT_EQ(symlink("nowhere", p.c("d/dangling").c_str()), 0);
+}
+
+// A directory sorted in runs through scratch files lists as one read into
+// memory: rows, short names (numbers past ~9, case twins, plain
+// names holding "~"), subdirectories and failures. Without a scratch file,
+// or with one that cannot be written, it is read into memory instead.
+TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
+  TempPrefix p;
+  MakeCrowdedDirectory(p);
   const std::string dir = p.c("d");
   const BlockText::ScratchMaker temp = [] { return OpenTempScratchFile(); };
   const Listing memory = ListDirectory(dir, SIZE_MAX, temp);
@@ -161,6 +172,54 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
   EXPECT_EQ(failed.failures,
             "Cannot list C:\\DIR: cannot read a scratch file: Bad file descriptor\n");
   EXPECT_EQ(failed.rows.find("REPORT~1"), std::string::npos);
+}
+
+// One lister serves a thread from one directory to the next: each lists as
+// with a new lister, whatever the one before left behind (runs, a whole
+// directory in memory, runs that failed, scratch files refused), and
+// every scratch file is closed once the next directory is read.
+TEST(DirectoryLister, AListerReusedListsEachDirectoryAsANewOne) {
+  TempPrefix p;
+  MakeCrowdedDirectory(p);
+  p.File("s/readme.txt", "1");
+  p.File("s/README.TXT", "22");
+  p.File("s/Long name.txt", "333");
+  p.Dir("s/Folder");
+  const std::string crowded = p.c("d"), small = p.c("s");
+  int made = 0;
+  const BlockText::ScratchMaker temp = [] { return OpenTempScratchFile(); };
+  const BlockText::ScratchMaker none = [] { return -1; };
+  const BlockText::ScratchMaker third_unreadable = [&] {
+    return made++ == 2 ? open(p.c("scratch").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)
+                       : OpenTempScratchFile();
+  };
+  const BlockText::ScratchMaker* current = &temp;
+  const BlockText::ScratchMaker switching = [&] { return (*current)(); };
+  Lister lister("*.*", true, 300, &switching);
+  struct Step {
+    const std::string* dir;
+    const BlockText::ScratchMaker* make_scratch;
+  };
+  const Step steps[] = {{&crowded, &temp}, {&small, &temp},   {&crowded, &third_unreadable},
+                        {&small, &temp},   {&crowded, &temp}, {&crowded, &none},
+                        {&crowded, &temp}, {&small, &none},   {&crowded, &third_unreadable},
+                        {&crowded, &temp}};
+  const int open_at_start = testing::OpenDescriptors();
+  for (size_t k = 0; k < std::size(steps); ++k) {
+    const Step& step = steps[k];
+    current = step.make_scratch;
+    made = 0;
+    const Listing reused = ListWith(lister, *step.dir);
+    made = 0;
+    const Listing fresh = ListDirectory(*step.dir, 300, *step.make_scratch);
+    EXPECT_EQ(reused.rows, fresh.rows) << "step " << k;
+    EXPECT_EQ(reused.failures, fresh.failures) << "step " << k;
+    EXPECT_EQ(reused.subdirs, fresh.subdirs) << "step " << k;
+    EXPECT_EQ(testing::OpenDescriptors(), open_at_start) << "step " << k;
+  }
+  // Runs of four entries: every directory with scratch files went through
+  // runs, and only those without any were read into memory.
+  EXPECT_EQ(lister.sorted_in_runs(), 8u);
 }
 
 }  // namespace
