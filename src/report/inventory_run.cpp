@@ -219,8 +219,10 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
   exec.runner.set_waiting([&] {
     const bool busy = reports.Follow(kFollowBudget);
     auto now = std::chrono::steady_clock::now();
-    // The first rows show at once, then the count moves a few times a second.
-    if (now - last_shown >= kProgressInterval || (!shown && reports.rows() > 0)) {
+    // The first rows show at once, then the count moves a few times a
+    // second; a listing with no rows yet shows no count, however long its
+    // first folders take to read.
+    if (reports.rows() > 0 && (!shown || now - last_shown >= kProgressInterval)) {
       shown = true;
       last_shown = now;
       view.ShowProgress(reports.rows());
