@@ -6,6 +6,35 @@
 #include "platform/text.h"
 
 namespace tabulon {
+namespace {
+
+// Adds `entry` to the tables of entries `names`, `types` and `short_names`;
+// false when the names cannot take it.
+bool Append(const RunEntry& entry, NameTable& names, std::vector<unsigned char>& types,
+            std::vector<ShortName>& short_names) {
+  if (!names.Add(entry.name)) return false;
+  types.push_back(entry.type);
+  short_names.push_back(entry.short_name);
+  return true;
+}
+
+void ClearTables(NameTable& names, std::vector<unsigned char>& types,
+                 std::vector<ShortName>& short_names) {
+  names.Clear();
+  types.clear();
+  short_names.clear();
+}
+
+// Adds the entries of the tables to `runs` as one run, with their short
+// names, and lets them go; false when the scratch file fails.
+bool AddRunOf(EntryRuns& runs, NameTable& names, std::vector<unsigned char>& types,
+              std::vector<ShortName>& short_names) {
+  const bool added = runs.AddRun(names, types, &short_names);
+  ClearTables(names, types, short_names);
+  return added;
+}
+
+}  // namespace
 
 DirectoryRuns::DirectoryRuns(size_t run_bytes, const BlockText::ScratchMaker* make_scratch,
                              NameTable* names, std::vector<unsigned char>* types,
@@ -31,7 +60,7 @@ Status DirectoryRuns::Read(int fd, const std::string& header) {
       stream.Tell(names_[i]);
       short_names_[i] = ShortNameStream::OrderKey(names_[i]);
     }
-    return AddRun(*by_key, true);
+    return AddRun(*by_key);
   };
   bool in_memory = false;
   Status s = VisitNamesFd(fd, header, [&](std::string_view name, unsigned char type) {
@@ -58,7 +87,9 @@ Status DirectoryRuns::Read(int fd, const std::string& header) {
 bool DirectoryRuns::NextBatch(size_t most) {
   ClearEntries();
   RunEntry entry;
-  while (listing_ && names_.size() < most && !IsFull(names_) && listing_->Next(&entry)) Keep(entry);
+  while (listing_ && names_.size() < most && !IsFull(names_) && listing_->Next(&entry) &&
+         Keep(entry)) {
+  }
   return names_.size() > 0;
 }
 
@@ -68,28 +99,18 @@ bool DirectoryRuns::IsFull(const NameTable& names) const {
   return names.bytes() >= run_bytes_ || names.size() >= std::max<size_t>(run_bytes_ / 64, 1);
 }
 
-void DirectoryRuns::Keep(const RunEntry& entry) {
-  names_.Add(entry.name);
-  types_.push_back(entry.type);
-  short_names_.push_back(entry.short_name);
+bool DirectoryRuns::Keep(const RunEntry& entry) {
+  return Append(entry, names_, types_, short_names_);
 }
 
-void DirectoryRuns::ClearEntries() {
-  names_.Clear();
-  types_.clear();
-  short_names_.clear();
-}
+void DirectoryRuns::ClearEntries() { ClearTables(names_, types_, short_names_); }
 
 std::unique_ptr<EntryRuns> DirectoryRuns::NewRuns(RunOrder order) const {
   const int scratch = make_scratch_ && *make_scratch_ ? (*make_scratch_)() : OpenTempScratchFile();
   return scratch < 0 ? nullptr : std::make_unique<EntryRuns>(scratch, order);
 }
 
-bool DirectoryRuns::AddRun(EntryRuns& runs, bool with_short_names) {
-  const bool added = runs.AddRun(names_, types_, with_short_names ? &short_names_ : nullptr);
-  ClearEntries();
-  return added;
-}
+bool DirectoryRuns::AddRun(EntryRuns& runs) { return AddRunOf(runs, names_, types_, short_names_); }
 
 bool DirectoryRuns::AddPlainRun(std::unique_ptr<EntryRuns>& plain) {
   NameTable run;
@@ -127,24 +148,17 @@ bool DirectoryRuns::SortForListing(std::unique_ptr<EntryRuns> by_key, ShortNameS
   std::vector<ShortName> left_keys;
   const auto add_left = [&] {
     if (!left && !(left = NewRuns(RunOrder::kBytes))) return false;
-    const bool added = left->AddRun(left_names, left_types, &left_keys);
-    left_names.Clear();
-    left_types.clear();
-    left_keys.clear();
-    return added;
+    return AddRunOf(*left, left_names, left_types, left_keys);
   };
   RunEntry entry;
   by_key->Merge();
   while (by_key->Next(&entry)) {
     // The entry carries its key where its short name goes.
     if (stream.Next(entry.name, entry.short_name, &entry.short_name)) {
-      Keep(entry);
-      if (IsFull(names_) && !AddRun(*listing_, true)) return false;
-    } else {
-      if (!left_names.Add(entry.name)) return false;
-      left_types.push_back(entry.type);
-      left_keys.push_back(entry.short_name);
-      if (IsFull(left_names) && !add_left()) return false;
+      if (!Keep(entry) || (IsFull(names_) && !AddRun(*listing_))) return false;
+    } else if (!Append(entry, left_names, left_types, left_keys) ||
+               (IsFull(left_names) && !add_left())) {
+      return false;
     }
   }
   if (!by_key->status().ok()) return false;
@@ -155,12 +169,11 @@ bool DirectoryRuns::SortForListing(std::unique_ptr<EntryRuns> by_key, ShortNameS
     left->Merge();
     while (left->Next(&entry)) {
       entry.short_name = stream.NextLeft(entry.short_name);
-      Keep(entry);
-      if (IsFull(names_) && !AddRun(*listing_, true)) return false;
+      if (!Keep(entry) || (IsFull(names_) && !AddRun(*listing_))) return false;
     }
     if (!left->status().ok()) return false;
   }
-  return AddRun(*listing_, true);
+  return AddRun(*listing_);
 }
 
 }  // namespace tabulon

@@ -57,14 +57,14 @@ class DirectoryRuns {
  private:
   // Whether `names` fill a run.
   bool IsFull(const NameTable& names) const;
-  // Adds `entry` to the entries in hand.
-  void Keep(const RunEntry& entry);
+  // Adds `entry` to the entries in hand; false when they cannot take it.
+  bool Keep(const RunEntry& entry);
   // Lets go of the entries in hand.
   void ClearEntries();
   std::unique_ptr<EntryRuns> NewRuns(RunOrder order) const;
-  // Adds the entries in hand (with their short names or not) to `runs` as
-  // one run, and lets them go; false when the scratch file fails.
-  bool AddRun(EntryRuns& runs, bool with_short_names);
+  // Adds the entries in hand, with their short names, to `runs` as one
+  // run, and lets them go; false when the scratch file fails.
+  bool AddRun(EntryRuns& runs);
   // Adds the plain 8.3 names among the entries in hand to *plain (made when
   // first needed), as one run in listing order; false when the scratch
   // file fails.

@@ -42,12 +42,6 @@ Key UpperKey(std::string_view name) {
   return MakeKey(upper, name.size());
 }
 
-// Gives the numbered short name of the entry whose stem is `stem` into
-// *out: the lowest number of its group that is free, neither given out
-// before (`next_free`, the lowest free number of each group, which only
-// grows) nor `taken` by a plain name. Entries are numbered in the byte
-// order of their long names. Starts at numbers of `first_digits` digits,
-// for an entry whose group of fewer is known to be full.
 // The lowest number from `n` on, below `limit`, whose name of `digits`
 // digits is not `taken`, with that name in `candidate` (its size in
 // *size); `limit` when there is none.
@@ -60,17 +54,24 @@ uint64_t FirstFree(const Stem& stem, unsigned digits, uint64_t n, uint64_t limit
   return n;
 }
 
+uint64_t PowerOfTen(unsigned exponent) {
+  uint64_t power = 1;
+  while (exponent-- > 0) power *= 10;
+  return power;
+}
+
+// Gives the numbered short name of the entry whose stem is `stem` into
+// *out: the lowest number of its group that is free, neither given out
+// before (`next_free`, the lowest free number of each group, which only
+// grows) nor `taken` by a plain name. Entries are numbered in the byte
+// order of their long names. Starts at numbers of `first_digits` digits,
+// for an entry whose group of fewer is known to be full.
 void GiveNumber(const Stem& stem, const KeyTable& taken, KeyTable* next_free, ShortName* out,
                 unsigned first_digits = 1) {
   char candidate[16];
-  uint32_t lowest = 1;
-  for (unsigned d = 1; d < first_digits; ++d) lowest *= 10;
+  uint32_t lowest = static_cast<uint32_t>(PowerOfTen(first_digits - 1));
   for (unsigned digits = first_digits; digits <= 10; ++digits) {
-    const uint64_t limit = digits == 10 ? UINT32_MAX : [&] {
-      uint64_t l = 1;
-      for (unsigned d = 0; d < digits; ++d) l *= 10;
-      return l;
-    }();
+    const uint64_t limit = digits == 10 ? UINT32_MAX : PowerOfTen(digits);
     uint32_t& hint = next_free->At(GroupKey(stem, digits));
     size_t size = 0;
     const uint64_t n =
