@@ -20,7 +20,8 @@ struct DirOptions {
   // At most this many directory descriptors are held at once (at least 2),
   // those being read included; fewer when the process's descriptor limit
   // leaves less room. A directory whose descriptor was given up is opened
-  // again, from its nearest open ancestor, when it is needed.
+  // again, from its nearest open ancestor, when it is needed; such a read
+  // holds one more descriptor while it goes down.
   size_t max_open_dirs = 128;
   // Directories (and stat calls) being read at once, each on a worker
   // thread: 0 to choose by the file system (many across a network, fewer
@@ -31,9 +32,10 @@ struct DirOptions {
   // directory's part through a scratch file, little read ahead), so that
   // a small tree takes the paths a large one does.
   bool hand_out_every_step = false;
-  // Called with its header path ("C:\TREE\SUB") after each directory has
-  // been read and listed (or found unreadable), before the next one is
-  // read; lets a caller watch the walk or change the tree under it.
+  // Called with its header path ("C:\TREE\SUB") after each directory that
+  // opened has been listed (or found unreadable), before the next one is
+  // read; not for one that could not be opened. Lets a caller watch the
+  // walk or change the tree under it.
   std::function<void(const std::string& header_path)> after_directory;
   // When given, filled with how the walk ran.
   WalkReport* report = nullptr;

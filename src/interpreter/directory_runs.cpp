@@ -55,6 +55,8 @@ Status DirectoryRuns::Read(int fd, const std::string& header) {
   const auto add_run = [&] {
     if (!by_key && !(by_key = NewRuns(RunOrder::kKeyed))) return false;
     if (!AddPlainRun(plain)) return false;
+    // Until the stream names them, the entries carry their sort keys where
+    // their short names go.
     short_names_.resize(names_.size());
     for (size_t i = 0; i < names_.size(); ++i) {
       stream.Tell(names_[i]);

@@ -23,8 +23,9 @@ namespace tabulon {
 namespace {
 
 constexpr int kSubdirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-// Read ahead stops while this many blocks, or bytes in memory, wait to be
-// written.
+// No more is handed out to read ahead while this many blocks, or bytes in
+// memory, wait to be written (one block with hand_out_every_step); reads
+// already in flight still come in on top.
 constexpr size_t kMostWaiting = 256;
 constexpr uint64_t kMostWaitingBytes = 4 << 20;
 // A block past this size goes on in a scratch file.
@@ -55,7 +56,9 @@ uint64_t WaitingBytes(const BlockText& text, const SubdirList& subdirs) {
 // The most directory descriptors a walk may hold, at most `wanted` (at
 // least 2), under the process's descriptor limit, leaving room for the
 // standard streams, the listing, scratch files and whatever else the
-// process holds.
+// process holds. Half the room is left: a read that opens its directory
+// again, down from an ancestor, holds one descriptor more than it counts
+// while it goes down.
 size_t DescriptorBound(size_t wanted) {
   size_t bound = std::max<size_t>(2, wanted);
   struct rlimit rl;
@@ -94,7 +97,9 @@ struct Walk::Node {
   enum State { kNew, kReading, kRead, kWritten } state = kNew;
   std::unique_ptr<Walk::Read> read;  // kRead: its block, until written
   SubdirList subdirs;
-  size_t made = 0;  // subdirs[0 .. made) have nodes
+  // subdirs[0 .. made) have nodes; once all have, AddChild empties subdirs
+  // and sets made back to 0, so that has_more() is false.
+  size_t made = 0;
   // The nodes of those not yet written out with their trees, in order.
   std::list<std::unique_ptr<Node>> children;
   // Could not be opened again: its subdirectories not yet met are left.
@@ -117,14 +122,18 @@ struct Walk::Read : Workers::Job {
   Node* anchor_node = nullptr;
   int anchor = -1;          // opened from this descriptor,
   std::vector<Hop> hops;  // down these directories,
-  std::string name;         // then this one; "" for the anchor itself
+  std::string name;       // then this one; "" for the start itself
   std::string header;
   bool at_root = false;
-  bool is_next = false;  // the next to write: may be the one holding the output
+  // Handed out as the next to write: it may be the directory that holds
+  // the output, and when it finds no descriptor it may fail.
+  bool handed_as_next = false;
 
-  // kAgain: to be read again when it is the next to write; `no_room` then
-  // says why, when it was for want of a descriptor.
-  enum Outcome { kListed, kFailed, kLost, kAgain } outcome = kFailed;
+  // kOpened: opened and read as far as it could be (its failures are in its
+  // block). kFailed: it could not be opened, or its own status read. kLost:
+  // a directory on the way down was gone or another one. kAgain: to be read again when it is the
+  // next to write; `no_room` then says why, when it was for want of a descriptor.
+  enum Outcome { kOpened, kFailed, kLost, kAgain } outcome = kFailed;
   std::string no_room;
   size_t lost_hop = 0;
   int fd = -1;  // open when it has subdirectories to open from it
@@ -151,7 +160,7 @@ Walk::Walk(const DirOptions& options, std::string pattern, std::string volume, F
       log_(log),
       err_(err),
       spill_at_(options.hand_out_every_step ? 0 : kSpillAt),
-      bound_(DescriptorBound(options.max_open_dirs)),
+      descriptor_bound_(DescriptorBound(options.max_open_dirs)),
       workers_(options.hand_out_every_step) {
   scratch_maker_ = [this] { return MakeScratch(); };
   struct stat st;
@@ -168,9 +177,9 @@ Walk::~Walk() { Drain(); }
 // Drops the reads not yet begun, waits for those in flight and drops them,
 // then every node left, closing what they hold.
 void Walk::Drain() {
+  // Pop closes every node's descriptor, however many reads used it.
   const auto drop = [this](Workers::Job* job) {
     --in_flight_;
-    --static_cast<Read*>(job)->anchor_node->users;
     delete static_cast<Read*>(job);
   };
   for (Workers::Job* job : workers_.TakeQueued()) drop(job);
@@ -194,8 +203,8 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   // A caller that watches the walk sees each directory read only once the
   // one before is written.
   if (options_.after_directory) in_flight = 1;
-  const unsigned most =
-      static_cast<unsigned>(std::min<size_t>(in_flight, std::max<size_t>(1, bound_ - 1)));
+  const unsigned most = static_cast<unsigned>(
+      std::min<size_t>(in_flight, std::max<size_t>(1, descriptor_bound_ - 1)));
   listers_.resize(most);
   if (most > 1) workers_.Grow(most);
   in_flight_limit_ = workers_.threads() > 0 ? most : 1;
@@ -243,8 +252,10 @@ bool Walk::Turn() {
       if (stopped_) return false;
       continue;
     }
-    // Refused only while a read in flight holds a descriptor, so that
-    // waiting below for a read to end always ends.
+    // Refused only while a read in flight holds a descriptor (MakeRoom can
+    // close any held but the start's, and the bound is at least 2), so
+    // that waiting below for a read to end always ends. Were that ever
+    // wrong, the walk fails here rather than waiting for good.
     if (next->state == Node::kNew && !HandOut(*next, true) && in_flight_ == 0) {
       log_.Fail(kExitFailed, "Cannot open " + HeaderOf(*next) + ": no descriptor left");
       return false;
@@ -347,7 +358,7 @@ bool Walk::HandOut(Node& node, bool is_next) {
   auto read = std::make_unique<Read>(spill_at_, &scratch_maker_);
   read->walk = this;
   read->node = &node;
-  read->is_next = is_next;
+  read->handed_as_next = is_next;
   read->header = HeaderOf(node);
   Node* anchor = &node;
   if (node.depth > 1) {
@@ -373,7 +384,7 @@ bool Walk::HandOut(Node& node, bool is_next) {
 // neighbours on the path are closest together, so that what stays open is
 // spread along it. False when none can be closed now.
 bool Walk::MakeRoom() {
-  while (held_.size() + in_flight_ + 1 > bound_) {
+  while (held_.size() + in_flight_ + 1 > descriptor_bound_) {
     std::vector<Node*> by_depth = held_;
     std::sort(by_depth.begin(), by_depth.end(),
               [](const Node* a, const Node* b) { return a->depth < b->depth; });
@@ -383,7 +394,8 @@ bool Walk::MakeRoom() {
       Node* n = by_depth[i];
       if (n->users > 0) continue;
       const size_t above = by_depth[i - 1]->depth;
-      const size_t below = i + 1 < by_depth.size() ? by_depth[i + 1]->depth : n->depth + bound_;
+      const size_t below =
+          i + 1 < by_depth.size() ? by_depth[i + 1]->depth : n->depth + descriptor_bound_;
       if (below - above < best) {
         best = below - above;
         victim = n;
@@ -423,10 +435,11 @@ void Walk::TakeIn(Read* read_ptr) {
     // With nothing else being read and no descriptor but the start's held,
     // no descriptor can be freed for the next directory: it fails.
     const bool stuck =
-        !read->no_room.empty() && read->is_next && in_flight_ == 0 && held_.size() <= 1;
+        !read->no_room.empty() && read->handed_as_next && in_flight_ == 0 && held_.size() <= 1;
     if (!stuck) {
       // Read again when it is the next to write, with a descriptor fewer held.
-      if (!read->no_room.empty()) bound_ = std::max<size_t>(2, held_.size() + in_flight_);
+      if (!read->no_room.empty())
+        descriptor_bound_ = std::max<size_t>(2, held_.size() + in_flight_);
       node.state = Node::kNew;
       return;
     }
@@ -479,10 +492,10 @@ void Walk::Write(Node& node) {
   matched_any_ = matched_any_ || block.matched;
   files_ += block.files;
   bytes_ += block.bytes;
-  const bool listed = read.outcome == Read::kListed;
+  const bool opened = read.outcome == Read::kOpened;
   path_header_ = std::move(read.header);
   node.read.reset();
-  if (listed && options_.after_directory) options_.after_directory(path_header_);
+  if (opened && options_.after_directory) options_.after_directory(path_header_);
   node.state = Node::kWritten;
   path_.push_back(&node);
   if (!out_.status().ok()) stopped_ = true;
@@ -545,16 +558,17 @@ void Walk::ReadDirectory(Read& read, unsigned worker) {
   ErrorLog log(&read.block.failures);
   const int fd = OpenDirectory(read, log);
   if (fd >= 0) {
-    const bool owned = !read.name.empty();
+    // The start's descriptor is the walk's; any other was opened here.
+    const bool opened_here = !read.name.empty();
     struct stat st;
     if (FstatNoAtime(fd, &st) != 0) {
       const int error = errno;
       log.Fail(kExitFailed, ErrnoMessage("Cannot read " + read.header, error));
-    } else if (out_dir_known_ && !read.is_next && st.st_dev == out_dir_dev_ &&
+    } else if (out_dir_known_ && !read.handed_as_next && st.st_dev == out_dir_dev_ &&
                st.st_ino == out_dir_ino_) {
       read.outcome = Read::kAgain;
     } else {
-      read.outcome = Read::kListed;
+      read.outcome = Read::kOpened;
       read.dev = st.st_dev;
       read.ino = st.st_ino;
       Lister& lister = *listers_[worker];
@@ -571,9 +585,9 @@ void Walk::ReadDirectory(Read& read, unsigned worker) {
         log.Fail(kExitFailed, "Cannot read " + s.message());
       }
     }
-    if (owned && read.outcome == Read::kListed && read.subdirs.size() > 0)
+    if (opened_here && read.outcome == Read::kOpened && read.subdirs.size() > 0)
       read.fd = fd;
-    else if (owned)
+    else if (opened_here)
       close(fd);
   }
   read.block.text.Finish();

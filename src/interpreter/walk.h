@@ -101,8 +101,9 @@ class Walk {
   Walk& operator=(const Walk&) = delete;
 
   // Lists the start directory `fd` (taken over) with status `self` and
-  // header path `header`, and with `recursive` its tree, then the closing
-  // lines ("File not found", or the totals).
+  // header path `header` (`at_root` when it is a drive's root, which has no
+  // "." and ".." rows), and with the options' `recursive` its tree, then
+  // the closing lines ("File not found", or the totals).
   void Run(int fd, const struct stat& self, const std::string& header, bool at_root);
 
  private:
@@ -149,7 +150,9 @@ class Walk {
 
   // Owner only.
   size_t spill_at_;
-  size_t bound_;
+  // The most directory descriptors held at once, reads in flight included;
+  // lowered for the rest of the walk when an open finds none left.
+  size_t descriptor_bound_;
   unsigned in_flight_limit_ = 1;
   std::unique_ptr<Node> top_;  // above the start: its one child is the start
   std::vector<Node*> path_;    // written directories whose trees are still being written

@@ -52,7 +52,8 @@ class Workers {
   // comes back through TakeFinished.
   void Hand(Job* job, bool jump = false);
   // Owner: waits until at least one job has finished, then returns all that
-  // have, in the order they finished.
+  // have, in the order they finished. Waits for good unless a job handed
+  // out is still to come back.
   std::vector<Job*> TakeFinished();
   // Owner: takes back the jobs no worker has begun, which are then never
   // run.

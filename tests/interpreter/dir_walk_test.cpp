@@ -277,5 +277,37 @@ TEST(DirWalk, ChangesUnderTheWalkAreFailuresNeverAnotherDirectory) {
   }
 }
 
+// With two descriptors held, C:\T\A\B\C\D2 is opened again from the start,
+// down A, B and C. When A is another directory by then, A is the one that
+// changed: the rest of A's tree (Y) is left, not tried and failed again.
+TEST(DirWalk, ADirectoryChangedLevelsAboveTheOneOpenedLeavesTheRestOfItsTree) {
+  TempPrefix p;
+  p.File("t/a/b/c/d1/d.txt", "d");
+  p.File("t/a/b/c/d2/d.txt", "d");
+  p.File("t/a/y/y.txt", "y");
+  p.File("t/z/z.txt", "z");
+  FileWriter out;
+  ASSERT_TRUE(out.Create(p.c("out.dir")).ok());
+  DirOptions options;
+  options.recursive = true;
+  options.max_open_dirs = 2;
+  options.after_directory = [&](const std::string& header) {
+    if (header != "C:\\T\\A\\B\\C\\D1") return;
+    ASSERT_EQ(rename(p.c("t/a").c_str(), p.c("t/a.old").c_str()), 0);
+    p.File("t/a/b/c/d2/new.txt", "n");
+  };
+  std::ostringstream err;
+  EXPECT_EQ(RunDir(p.drives(), "c:\\t\\*.*", options, out, err), kExitFailed);
+  ASSERT_TRUE(out.Close().ok());
+  EXPECT_EQ(err.str(), "Directory changed during the listing - C:\\T\\A\n");
+  const std::vector<std::string> headers = {" Directory of C:\\T",
+                                            " Directory of C:\\T\\A",
+                                            " Directory of C:\\T\\A\\B",
+                                            " Directory of C:\\T\\A\\B\\C",
+                                            " Directory of C:\\T\\A\\B\\C\\D1",
+                                            " Directory of C:\\T\\Z"};
+  EXPECT_EQ(Headers(ReadLines(p.c("out.dir"))), headers);
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -43,11 +43,14 @@ struct Way {
 };
 
 const Way kOne = {"one thread", 1, false};
+const Way kEight = {"eight", 8, false};
+const Way kEveryStepOnEight = {"every step on eight", 8, true};
+// Every way that must list as one thread does.
 const Way kWays[] = {{"two", 2, false},
-                     {"eight", 8, false},
+                     kEight,
                      {"forty-eight", 48, false},
                      {"every step on one", 1, true},
-                     {"every step on eight", 8, true},
+                     kEveryStepOnEight,
                      // Directories opened again from an ancestor, all the time.
                      {"eight with three descriptors", 8, false, 3}};
 
@@ -178,8 +181,9 @@ Listed ExpectSameEveryWay(const TempPrefix& p, const std::string& pattern,
 // Ten sections of five reports each, with names that need numbered short
 // names, case twins, names holding control characters and bytes that are
 // not UTF-8, links, a match only in the very last folder, and folders
-// that cannot be read: two that cannot be opened, one that can be opened
-// but not read, one that can be read but not searched.
+// that cannot be read: two with no rights at all, one that can be searched
+// but not read (none of the three can be opened), one that can be read
+// but not searched.
 void MakeTree(const TempPrefix& p) {
   for (int s = 0; s < 10; ++s) {
     const std::string section = "t/Section " + std::to_string(s) + "/";
@@ -234,7 +238,7 @@ TEST(Walk, EveryWayOfReadingGivesTheListingOfOneThread) {
     EXPECT_EQ(std::count(one.err.begin(), one.err.end(), '\n'), c.failures) << c.pattern << "\n"
                                                                             << one.err;
   }
-  const Listed all = ListWith(p, "c:\\t\\*.*", kWays[1]);
+  const Listed all = ListWith(p, "c:\\t\\*.*", kEight);
   EXPECT_EQ(all.err,
             "Access denied - C:\\T\\SECTIO~4\\LOCKED\n"
             "Access denied - C:\\T\\SECTIO~5\\UNREAD~1\n"
@@ -248,7 +252,7 @@ TEST(Walk, EveryWayOfReadingGivesTheListingOfOneThread) {
   EXPECT_GT(all.report.handed_out, 60u);
   EXPECT_GT(all.report.most_in_flight, 1u);
   EXPECT_EQ(all.report.workers, 8u);
-  EXPECT_GT(ListWith(p, "c:\\t\\*.*", kWays[4]).report.spilled, 60u);
+  EXPECT_GT(ListWith(p, "c:\\t\\*.*", kEveryStepOnEight).report.spilled, 60u);
 
   // A listing written inside the tree it lists shows itself as big as it
   // was when its row was written, however the tree is read.
@@ -272,7 +276,7 @@ TEST(Walk, AnOutputThatFailsStopsTheWalkWhereOneThreadWould) {
     EXPECT_EQ(whole.err.compare(0, cut.err.size(), cut.err), 0) << limit;
     // Handing out at every step, blocks fail in their scratch files: the
     // run fails all the same, with what came before intact.
-    const Listed every = ListWith(p, "c:\\t\\*.*", kWays[4], "out.dir", limit);
+    const Listed every = ListWith(p, "c:\\t\\*.*", kEveryStepOnEight, "out.dir", limit);
     EXPECT_NE(every.closed, "") << limit;
     EXPECT_EQ(whole.listing.compare(0, every.listing.size(), every.listing), 0) << limit;
   }
@@ -438,7 +442,7 @@ TEST(Walk, AHugeFlatFolderListsAsOnOneThreadWithItsStatCallsShared) {
   EXPECT_NE(one.listing.find("BACKUP~3 TXT"), std::string::npos);
   // Every step: the stat calls are shared after the first, whatever their
   // speed, and the folder is sorted in runs through scratch files.
-  const Listed every_step = ListWith(p, "c:\\big\\*.*", kWays[4]);
+  const Listed every_step = ListWith(p, "c:\\big\\*.*", kEveryStepOnEight);
   EXPECT_GT(every_step.report.pieces_shared, 0u);
   EXPECT_GT(every_step.report.sorted_in_runs, 0u);
   EXPECT_EQ(one.report.sorted_in_runs, 0u);
