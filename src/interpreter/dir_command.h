@@ -25,12 +25,14 @@ struct DirOptions {
   size_t max_open_dirs = 128;
   // Directories (and stat calls) being read at once, each on a worker
   // thread: 0 to choose by the file system (many across a network, fewer
-  // on a local disk, one on a single core), 1 for the calling thread alone.
-  // The listing is the same whatever their number.
+  // on a local disk, where they start on a thread per core and add one as
+  // a read waits for the disk; one on a single core), 1 for the calling
+  // thread alone. The listing is the same whatever their number.
   unsigned in_flight = 0;
   // Hands work out at every step (stat calls shared from two entries, every
-  // directory's part through a scratch file, little read ahead), so that
-  // a small tree takes the paths a large one does.
+  // directory's part through a scratch file, little read ahead, threads
+  // added one by one as though every read had waited), so that a small
+  // tree takes the paths a large one does.
   bool hand_out_every_step = false;
   // Called with its header path ("C:\TREE\SUB") after each directory that
   // opened has been listed (or found unreadable), before the next one is

@@ -35,7 +35,9 @@ constexpr size_t kSpillAt = 256 << 10;
 constexpr unsigned kNetworkInFlight = 48;
 // Directories read at once on a local disk, with two cores or more: enough
 // to keep a cold disk's queue full (a million entries read cold in half the
-// time of two at once), and from a warm cache the cores share the work.
+// time of two at once). They start on a thread per core, which reads a warm
+// cache at full speed (more would only take turns); each read that has to
+// wait for the disk adds a thread, up to one per read.
 constexpr unsigned kLocalInFlight = 16;
 // What the output's buffer holds before it writes it out.
 constexpr size_t kOutputChunk = 64 << 10;
@@ -69,16 +71,11 @@ size_t DescriptorBound(size_t wanted) {
   return bound;
 }
 
-// Directories read at once when not chosen: many on a file system across a
-// network (or in user space), where each request waits a round trip; on a
-// local one kLocalInFlight, or one on a single core, where threads only
-// take turns.
-unsigned DefaultInFlight(int fd) {
-  if (IsNetworkFileSystem(fd)) return kNetworkInFlight;
+// The cores this process may run on.
+unsigned Cores() {
   cpu_set_t set;
-  unsigned cores = std::thread::hardware_concurrency();
-  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
-  return cores >= 2 ? kLocalInFlight : 1;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -196,17 +193,32 @@ int Walk::MakeScratch() const {
 void Walk::Run(int fd, const struct stat& self, const std::string& header, bool at_root) {
   at_root_ = at_root;
   start_header_ = header;
-  unsigned in_flight = options_.in_flight != 0 ? options_.in_flight : DefaultInFlight(fd);
-  // For measuring: the number chosen in the environment.
-  if (const char* chosen = getenv("TABULON_IN_FLIGHT"); chosen && options_.in_flight == 0)
+  // Directories read at once, and the threads that start reading them:
+  // many of each across a network (or in user space), where each request
+  // waits a round trip; on a local disk see kLocalInFlight; one on a single
+  // core, where threads only take turns. A number chosen (for measuring,
+  // also in the environment) starts a thread for each.
+  unsigned in_flight = options_.in_flight;
+  if (const char* chosen = getenv("TABULON_IN_FLIGHT"); chosen && in_flight == 0)
     in_flight = static_cast<unsigned>(std::clamp(atoi(chosen), 1, 256));
+  const unsigned cores = Cores();
+  first_threads_ = in_flight;
+  if (in_flight == 0 && IsNetworkFileSystem(fd)) {
+    in_flight = first_threads_ = kNetworkInFlight;
+  } else if (in_flight == 0) {
+    in_flight = cores >= 2 ? kLocalInFlight : 1;
+    first_threads_ = std::min(in_flight, cores);
+  }
   // A caller that watches the walk sees each directory read only once the
   // one before is written.
   if (options_.after_directory) in_flight = 1;
   const unsigned most = static_cast<unsigned>(
       std::min<size_t>(in_flight, std::max<size_t>(1, descriptor_bound_ - 1)));
   listers_.resize(most);
-  if (most > 1) workers_.Grow(most);
+  // Every step starts on two threads and adds one for each read, as though
+  // each had waited.
+  first_threads_ = std::min(options_.hand_out_every_step ? 2 : first_threads_, most);
+  if (most > 1) workers_.Grow(first_threads_);
   in_flight_limit_ = workers_.threads() > 0 ? most : 1;
   // The listers' runs share kListerBytes, so that many large directories
   // read at once cost no more memory together; every step sorts any
@@ -262,13 +274,20 @@ bool Walk::Turn() {
     }
     break;
   }
+  // A read that had to wait adds a thread, up to one per read in flight.
+  if (workers_.threads() > 0) {
+    const uint64_t waited =
+        options_.hand_out_every_step ? workers_.jobs_run() : workers_.jobs_waited();
+    workers_.Grow(
+        static_cast<unsigned>(std::min<uint64_t>(in_flight_limit_, first_threads_ + waited)));
+  }
   const size_t most_waiting = options_.hand_out_every_step ? 1 : kMostWaiting;
   while (in_flight_ < in_flight_limit_ && waiting_ < most_waiting &&
          waiting_bytes_ < kMostWaitingBytes) {
-    Node* next = FindReady();
-    if (!next || !HandOut(*next, false)) break;
+    Node* ready = FindReady();
+    if (!ready || !HandOut(*ready, false)) break;
   }
-  for (Workers::Job* job : workers_.TakeFinished()) TakeIn(static_cast<Read*>(job));
+  for (Workers::Job* job : workers_.TakeFinished(true)) TakeIn(static_cast<Read*>(job));
   return true;
 }
 

@@ -154,6 +154,7 @@ class Walk {
   // lowered for the rest of the walk when an open finds none left.
   size_t descriptor_bound_;
   unsigned in_flight_limit_ = 1;
+  unsigned first_threads_ = 1;  // the workers started before any read waited
   std::unique_ptr<Node> top_;  // above the start: its one child is the start
   std::vector<Node*> path_;    // written directories whose trees are still being written
   std::string path_header_;    // the header path of the last directory written

@@ -1,5 +1,7 @@
 #include "interpreter/workers.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <system_error>
@@ -16,12 +18,13 @@ Workers::~Workers() {
 }
 
 void Workers::Grow(unsigned count) {
-  while (threads_.size() < count) {
+  while (threads_.size() < count && !grow_refused_) {
     const unsigned worker = static_cast<unsigned>(threads_.size());
     try {
       threads_.emplace_back([this, worker] { Loop(worker); });
     } catch (const std::system_error&) {
-      return;  // fewer workers; the others do the rest
+      grow_refused_ = true;  // fewer workers; the others do the rest
+      return;
     }
     started_.store(static_cast<unsigned>(threads_.size()), std::memory_order_relaxed);
   }
@@ -36,6 +39,7 @@ void Workers::Hand(Job* job, bool jump) {
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++unfinished_;
     if (jump)
       jobs_.push_front(job);
     else
@@ -44,17 +48,25 @@ void Workers::Hand(Job* job, bool jump) {
   work_.notify_one();
 }
 
-std::vector<Workers::Job*> Workers::TakeFinished() {
+std::vector<Workers::Job*> Workers::TakeFinished(bool batch) {
   std::unique_lock<std::mutex> lock(mutex_);
-  finished_cv_.wait(lock, [&] { return !finished_.empty(); });
+  owner_batch_ = batch;
+  owner_waits_ = true;
+  finished_cv_.wait(lock, [&] { return OwnerMayGoOn(); });
+  owner_waits_ = false;
   std::vector<Job*> done;
   done.swap(finished_);
   return done;
 }
 
+bool Workers::OwnerMayGoOn() const {
+  return !finished_.empty() && (!owner_batch_ || unfinished_ <= threads());
+}
+
 std::vector<Workers::Job*> Workers::TakeQueued() {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<Job*> queued(jobs_.begin(), jobs_.end());
+  unfinished_ -= jobs_.size();
   jobs_.clear();
   return queued;
 }
@@ -72,15 +84,24 @@ void Workers::Loop(unsigned worker) {
       Job* job = jobs_.front();
       jobs_.pop_front();
       lock.unlock();
-      job->Run(worker);
-      jobs_run_.fetch_add(1, std::memory_order_relaxed);
+      RunJob(job, worker);
       lock.lock();
       finished_.push_back(job);
-      finished_cv_.notify_one();
+      --unfinished_;
+      if (owner_waits_ && OwnerMayGoOn()) finished_cv_.notify_one();
     } else {
       work_.wait(lock);
     }
   }
+}
+
+void Workers::RunJob(Job* job, unsigned worker) {
+  struct rusage before, after;
+  const bool counted = getrusage(RUSAGE_THREAD, &before) == 0;
+  job->Run(worker);
+  jobs_run_.fetch_add(1, std::memory_order_relaxed);
+  if (counted && getrusage(RUSAGE_THREAD, &after) == 0 && after.ru_inblock > before.ru_inblock)
+    jobs_waited_.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool Workers::TakePiece(Group** group, size_t* piece) {

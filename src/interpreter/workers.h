@@ -17,7 +17,8 @@ namespace tabulon {
 // whose directory's stat calls turn out slow (each a round trip to a file
 // server, or a large directory) shares the rest of them with the others, in
 // pieces that any worker takes before a new job. With no threads, a job
-// runs on the owner's thread when it is handed over.
+// runs on the owner's thread when it is handed over. The owner may start
+// more threads as the walk goes (see jobs_waited).
 //
 // Who owns what across the threads is the ownership rule in walk.h. Here:
 // every field below `mutex_` is guarded by it. Waiting: idle workers on
@@ -43,18 +44,24 @@ class Workers {
   Workers& operator=(const Workers&) = delete;
 
   // Owner: starts threads until there are `count` (fewer when the system
-  // will not start more).
+  // will not start more; then it is not asked again).
   void Grow(unsigned count);
   unsigned threads() const { return started_.load(std::memory_order_relaxed); }
+  // The jobs so far during which a worker had to wait (for a disk or a
+  // file server, or for the stat calls it shared), as the system counts a
+  // thread's voluntary switches.
+  uint64_t jobs_waited() const { return jobs_waited_.load(std::memory_order_relaxed); }
 
   // Owner: queues `job` (not owned), ahead of all queued with `jump`, or
   // runs it now, as worker 0, when there are no threads; either way it
   // comes back through TakeFinished.
   void Hand(Job* job, bool jump = false);
   // Owner: waits until at least one job has finished, then returns all that
-  // have, in the order they finished. Waits for good unless a job handed
-  // out is still to come back.
-  std::vector<Job*> TakeFinished();
+  // have, in the order they finished. With `batch`, waits until no more
+  // jobs are unfinished than there are threads, so that the owner wakes
+  // once for many jobs while the queue keeps the threads busy. Waits for
+  // good unless a job handed out is still to come back.
+  std::vector<Job*> TakeFinished(bool batch = false);
   // Owner: takes back the jobs no worker has begun, which are then never
   // run.
   std::vector<Job*> TakeQueued();
@@ -82,6 +89,10 @@ class Workers {
   };
 
   void Loop(unsigned worker);
+  // Whether the owner waiting in TakeFinished can go on; under mutex_.
+  bool OwnerMayGoOn() const;
+  // Runs `job` as worker `worker`, and counts it when it had to wait.
+  void RunJob(Job* job, unsigned worker);
   // Takes the next piece of the first group that has one; under mutex_.
   bool TakePiece(Group** group, size_t* piece);
   // Takes the next piece of `group`, which has one left, and drops the
@@ -95,6 +106,8 @@ class Workers {
   std::atomic<unsigned> started_{0};
   std::atomic<uint64_t> pieces_shared_{0};
   std::atomic<uint64_t> jobs_run_{0};
+  std::atomic<uint64_t> jobs_waited_{0};
+  bool grow_refused_ = false;  // the owner's
 
   std::mutex mutex_;
   std::condition_variable work_;
@@ -102,6 +115,10 @@ class Workers {
   std::deque<Job*> jobs_;
   std::deque<Group*> groups_;  // those with pieces not yet taken
   std::vector<Job*> finished_;
+  size_t unfinished_ = 0;  // jobs handed out and not yet finished
+  // The owner waits in TakeFinished, for a batch when `owner_batch_`.
+  bool owner_waits_ = false;
+  bool owner_batch_ = false;
   bool stopping_ = false;
 };
 

@@ -252,7 +252,10 @@ TEST(Walk, EveryWayOfReadingGivesTheListingOfOneThread) {
   EXPECT_GT(all.report.handed_out, 60u);
   EXPECT_GT(all.report.most_in_flight, 1u);
   EXPECT_EQ(all.report.workers, 8u);
-  EXPECT_GT(ListWith(p, "c:\\t\\*.*", kEveryStepOnEight).report.spilled, 60u);
+  // Every step starts on two threads and adds the others as it goes.
+  const Listed every_step = ListWith(p, "c:\\t\\*.*", kEveryStepOnEight);
+  EXPECT_GT(every_step.report.spilled, 60u);
+  EXPECT_EQ(every_step.report.workers, 8u);
 
   // A listing written inside the tree it lists shows itself as big as it
   // was when its row was written, however the tree is read.
