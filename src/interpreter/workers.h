@@ -47,9 +47,9 @@ class Workers {
   // will not start more; then it is not asked again).
   void Grow(unsigned count);
   unsigned threads() const { return started_.load(std::memory_order_relaxed); }
-  // The jobs so far during which a worker had to wait (for a disk or a
-  // file server, or for the stat calls it shared), as the system counts a
-  // thread's voluntary switches.
+  // The jobs so far during which a worker had to wait for a disk: it read
+  // blocks from it, as the system counts a thread's block input (a warm
+  // cache reads none; a file server across a network is not counted).
   uint64_t jobs_waited() const { return jobs_waited_.load(std::memory_order_relaxed); }
 
   // Owner: queues `job` (not owned), ahead of all queued with `jump`, or
