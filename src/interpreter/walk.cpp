@@ -126,10 +126,11 @@ struct Walk::Read : Workers::Job {
   // the output, and when it finds no descriptor it may fail.
   bool handed_as_next = false;
 
-  // kOpened: opened and read as far as it could be (its failures are in its
-  // block). kFailed: it could not be opened, or its own status read. kLost:
-  // a directory on the way down was gone or another one. kAgain: to be read again when it is the
-  // next to write; `no_room` then says why, when it was for want of a descriptor.
+  // kOpened: opened and read as far as it could be (its failures are in
+  // its block). kFailed: it could not be opened, or its own status read.
+  // kLost: a directory on the way down was gone or another one. kAgain: to
+  // be read again when it is the next to write; `no_room` then says why,
+  // when it was for want of a descriptor.
   enum Outcome { kOpened, kFailed, kLost, kAgain } outcome = kFailed;
   std::string no_room;
   size_t lost_hop = 0;

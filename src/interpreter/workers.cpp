@@ -51,9 +51,7 @@ void Workers::Hand(Job* job, bool jump) {
 std::vector<Workers::Job*> Workers::TakeFinished(bool batch) {
   std::unique_lock<std::mutex> lock(mutex_);
   owner_batch_ = batch;
-  owner_waits_ = true;
   finished_cv_.wait(lock, [&] { return OwnerMayGoOn(); });
-  owner_waits_ = false;
   std::vector<Job*> done;
   done.swap(finished_);
   return done;
@@ -88,7 +86,7 @@ void Workers::Loop(unsigned worker) {
       lock.lock();
       finished_.push_back(job);
       --unfinished_;
-      if (owner_waits_ && OwnerMayGoOn()) finished_cv_.notify_one();
+      if (OwnerMayGoOn()) finished_cv_.notify_one();
     } else {
       work_.wait(lock);
     }

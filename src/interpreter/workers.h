@@ -116,8 +116,7 @@ class Workers {
   std::deque<Group*> groups_;  // those with pieces not yet taken
   std::vector<Job*> finished_;
   size_t unfinished_ = 0;  // jobs handed out and not yet finished
-  // The owner waits in TakeFinished, for a batch when `owner_batch_`.
-  bool owner_waits_ = false;
+  // Whether the owner, in TakeFinished, waits for a batch.
   bool owner_batch_ = false;
   bool stopping_ = false;
 };

@@ -228,9 +228,11 @@ TEST(DirWalk, EveryDescriptorBoundGivesTheSameListingAndHoldsToTheBound) {
 TEST(DirWalk, ChangesUnderTheWalkAreFailuresNeverAnotherDirectory) {
   struct Case {
     const char* name;
-    std::function<void(const TempPrefix&)> change;  // done once C:\T\A\B is listed
+    std::function<void(const TempPrefix&)> change;   // done once `after` is listed
     const char* message;                             // the line on standard error
     std::vector<std::string> headers;                // the directories listed
+    std::vector<std::string> files = {"t/a/b/b.txt", "t/a/c/c.txt", "t/z/z.txt"};
+    const char* after = "C:\\T\\A\\B";
   };
   const std::vector<std::string> without_a_c = {" Directory of C:\\T", " Directory of C:\\T\\A",
                                                 " Directory of C:\\T\\A\\B",
@@ -255,19 +257,31 @@ TEST(DirWalk, ChangesUnderTheWalkAreFailuresNeverAnotherDirectory) {
        "Cannot open C:\\T\\Z: No such file or directory\n",
        {" Directory of C:\\T", " Directory of C:\\T\\A", " Directory of C:\\T\\A\\B",
         " Directory of C:\\T\\A\\C"}},
+      // D2 is opened again from the start, down A, B and C. A is the one
+      // that changed: the rest of A's tree (Y) is left, not tried and
+      // failed again.
+      {"another directory two levels above",
+       [](const TempPrefix& p) {
+         ASSERT_EQ(rename(p.c("t/a").c_str(), p.c("t/a.old").c_str()), 0);
+         p.File("t/a/b/c/d2/new.txt", "n");
+       },
+       "Directory changed during the listing - C:\\T\\A\n",
+       {" Directory of C:\\T", " Directory of C:\\T\\A", " Directory of C:\\T\\A\\B",
+        " Directory of C:\\T\\A\\B\\C", " Directory of C:\\T\\A\\B\\C\\D1",
+        " Directory of C:\\T\\Z"},
+       {"t/a/b/c/d1/d.txt", "t/a/b/c/d2/d.txt", "t/a/y/y.txt", "t/z/z.txt"},
+       "C:\\T\\A\\B\\C\\D1"},
   };
   for (const Case& c : cases) {
     TempPrefix p;
-    p.File("t/a/b/b.txt", "b");
-    p.File("t/a/c/c.txt", "c");
-    p.File("t/z/z.txt", "z");
+    for (const std::string& file : c.files) p.File(file, "x");
     FileWriter out;
     ASSERT_TRUE(out.Create(p.c("out.dir")).ok());
     DirOptions options;
     options.recursive = true;
     options.max_open_dirs = 2;
     options.after_directory = [&](const std::string& header) {
-      if (header == "C:\\T\\A\\B") c.change(p);
+      if (header == c.after) c.change(p);
     };
     std::ostringstream err;
     EXPECT_EQ(RunDir(p.drives(), "c:\\t\\*.*", options, out, err), kExitFailed) << c.name;
@@ -275,38 +289,6 @@ TEST(DirWalk, ChangesUnderTheWalkAreFailuresNeverAnotherDirectory) {
     EXPECT_EQ(err.str(), c.message) << c.name;
     EXPECT_EQ(Headers(ReadLines(p.c("out.dir"))), c.headers) << c.name;
   }
-}
-
-// With two descriptors held, C:\T\A\B\C\D2 is opened again from the start,
-// down A, B and C. When A is another directory by then, A is the one that
-// changed: the rest of A's tree (Y) is left, not tried and failed again.
-TEST(DirWalk, ADirectoryChangedLevelsAboveTheOneOpenedLeavesTheRestOfItsTree) {
-  TempPrefix p;
-  p.File("t/a/b/c/d1/d.txt", "d");
-  p.File("t/a/b/c/d2/d.txt", "d");
-  p.File("t/a/y/y.txt", "y");
-  p.File("t/z/z.txt", "z");
-  FileWriter out;
-  ASSERT_TRUE(out.Create(p.c("out.dir")).ok());
-  DirOptions options;
-  options.recursive = true;
-  options.max_open_dirs = 2;
-  options.after_directory = [&](const std::string& header) {
-    if (header != "C:\\T\\A\\B\\C\\D1") return;
-    ASSERT_EQ(rename(p.c("t/a").c_str(), p.c("t/a.old").c_str()), 0);
-    p.File("t/a/b/c/d2/new.txt", "n");
-  };
-  std::ostringstream err;
-  EXPECT_EQ(RunDir(p.drives(), "c:\\t\\*.*", options, out, err), kExitFailed);
-  ASSERT_TRUE(out.Close().ok());
-  EXPECT_EQ(err.str(), "Directory changed during the listing - C:\\T\\A\n");
-  const std::vector<std::string> headers = {" Directory of C:\\T",
-                                            " Directory of C:\\T\\A",
-                                            " Directory of C:\\T\\A\\B",
-                                            " Directory of C:\\T\\A\\B\\C",
-                                            " Directory of C:\\T\\A\\B\\C\\D1",
-                                            " Directory of C:\\T\\Z"};
-  EXPECT_EQ(Headers(ReadLines(p.c("out.dir"))), headers);
 }
 
 }  // namespace
