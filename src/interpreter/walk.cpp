@@ -33,12 +33,15 @@ constexpr size_t kSpillAt = 256 << 10;
 // Directories read at once across a network: enough to hide a round trip
 // of half a millisecond behind the time it takes to list what comes back.
 constexpr unsigned kNetworkInFlight = 48;
-// Directories read at once on a local disk, with two cores or more: enough
-// to keep a cold disk's queue full (a million entries read cold in half the
-// time of two at once). They start on a thread per core, which reads a warm
-// cache at full speed (more would only take turns); each read that has to
-// wait for the disk adds a thread, up to one per read.
+// Directories read at once on a local disk, with two cores or more: at
+// least this many, enough to keep a cold disk's queue full (a million
+// entries read cold in half the time of two at once), and four per core, so
+// that while the owner takes in a batch every thread still finds one
+// queued. They start on a thread per core, which reads a warm cache at full
+// speed (more would only take turns); each read that has to wait for the
+// disk adds a thread, up to one per read.
 constexpr unsigned kLocalInFlight = 16;
+constexpr unsigned kLocalInFlightPerCore = 4;
 // What the output's buffer holds before it writes it out.
 constexpr size_t kOutputChunk = 64 << 10;
 // What the listers' runs of huge directories take in memory together, at
@@ -207,7 +210,7 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   if (in_flight == 0 && IsNetworkFileSystem(fd)) {
     in_flight = first_threads_ = kNetworkInFlight;
   } else if (in_flight == 0) {
-    in_flight = cores >= 2 ? kLocalInFlight : 1;
+    in_flight = cores >= 2 ? std::max(kLocalInFlight, kLocalInFlightPerCore * cores) : 1;
     first_threads_ = std::min(in_flight, cores);
   }
   // A caller that watches the walk sees each directory read only once the

@@ -44,8 +44,15 @@ void Workers::Hand(Job* job, bool jump) {
       jobs_.push_front(job);
     else
       jobs_.push_back(job);
+    if (waking_ > 0 || !WakeOne()) return;  // see Loop
   }
   work_.notify_one();
+}
+
+bool Workers::WakeOne() {
+  if (idle_ <= waking_) return false;
+  ++waking_;
+  return true;
 }
 
 std::vector<Workers::Job*> Workers::TakeFinished(bool batch) {
@@ -58,7 +65,7 @@ std::vector<Workers::Job*> Workers::TakeFinished(bool batch) {
 }
 
 bool Workers::OwnerMayGoOn() const {
-  return !finished_.empty() && (!owner_batch_ || unfinished_ <= threads());
+  return !finished_.empty() && (!owner_batch_ || unfinished_ <= 2 * threads());
 }
 
 std::vector<Workers::Job*> Workers::TakeQueued() {
@@ -72,24 +79,35 @@ std::vector<Workers::Job*> Workers::TakeQueued() {
 void Workers::Loop(unsigned worker) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
+    if (stopping_) return;
     Group* group = nullptr;
     size_t piece = 0;
-    if (stopping_) return;
-    if (TakePiece(&group, &piece)) {
+    Job* job = nullptr;
+    if (!TakePiece(&group, &piece) && !jobs_.empty()) {
+      job = jobs_.front();
+      jobs_.pop_front();
+    }
+    if (!group && !job) {
+      ++idle_;
+      work_.wait(lock);
+      --idle_;
+      if (waking_ > 0) --waking_;
+      continue;
+    }
+    // Whoever hands work out wakes one worker at most; each worker that
+    // takes some wakes the next while more is left.
+    if ((!jobs_.empty() || !groups_.empty()) && WakeOne()) work_.notify_one();
+    if (group) {
       pieces_shared_.fetch_add(1, std::memory_order_relaxed);
       RunPiece(lock, group, piece);
-    } else if (!jobs_.empty()) {
-      Job* job = jobs_.front();
-      jobs_.pop_front();
-      lock.unlock();
-      RunJob(job, worker);
-      lock.lock();
-      finished_.push_back(job);
-      --unfinished_;
-      if (OwnerMayGoOn()) finished_cv_.notify_one();
-    } else {
-      work_.wait(lock);
+      continue;
     }
+    lock.unlock();
+    RunJob(job, worker);
+    lock.lock();
+    finished_.push_back(job);
+    --unfinished_;
+    if (OwnerMayGoOn()) finished_cv_.notify_one();
   }
 }
 
@@ -147,8 +165,7 @@ void Workers::ForEach(size_t count, const std::function<void(size_t)>& look) {
   group.left = group.pieces;
   std::unique_lock<std::mutex> lock(mutex_);
   groups_.push_back(&group);
-  // Wakes as many idle workers as there are pieces for, not all of them.
-  for (size_t i = 1; i < std::min<size_t>(group.pieces, helpers); ++i) work_.notify_one();
+  if (group.pieces > 1 && WakeOne()) work_.notify_one();  // see Loop
   // This worker takes pieces too, its own first; then waits for the rest.
   while (group.next < group.pieces) RunPiece(lock, &group, NextPiece(&group));
   group.done.wait(lock, [&] { return group.left == 0; });

@@ -24,7 +24,11 @@ namespace tabulon {
 // every field below `mutex_` is guarded by it. Waiting: idle workers on
 // `work_`, the owner on `finished_cv_`, a worker waiting for the pieces of
 // its own directory on that directory's own condition; so each wake-up
-// reaches a thread that can act on it.
+// reaches a thread that can act on it. Whoever hands work out wakes one
+// idle worker at most, and each worker that takes work wakes the next while
+// more is left: a wake-up costs more than reading a small directory from
+// the cache, and the owner, who hands out every directory, would otherwise
+// spend its time on them.
 class Workers {
  public:
   // One piece of work; Run is called once, on a worker's thread (or the
@@ -58,7 +62,7 @@ class Workers {
   void Hand(Job* job, bool jump = false);
   // Owner: waits until at least one job has finished, then returns all that
   // have, in the order they finished. With `batch`, waits until no more
-  // jobs are unfinished than there are threads, so that the owner wakes
+  // jobs are unfinished than twice the threads, so that the owner wakes
   // once for many jobs while the queue keeps the threads busy. Waits for
   // good unless a job handed out is still to come back.
   std::vector<Job*> TakeFinished(bool batch = false);
@@ -89,6 +93,9 @@ class Workers {
   };
 
   void Loop(unsigned worker);
+  // Whether an idle worker is left that no one has woken yet; if so, counts
+  // it woken, for the caller to notify once the lock is let go. Under mutex_.
+  bool WakeOne();
   // Whether the owner waiting in TakeFinished can go on; under mutex_.
   bool OwnerMayGoOn() const;
   // Runs `job` as worker `worker`, and counts it when it had to wait.
@@ -116,6 +123,8 @@ class Workers {
   std::deque<Group*> groups_;  // those with pieces not yet taken
   std::vector<Job*> finished_;
   size_t unfinished_ = 0;  // jobs handed out and not yet finished
+  unsigned idle_ = 0;      // workers waiting on work_
+  unsigned waking_ = 0;    // of those, notified and not yet awake
   // Whether the owner, in TakeFinished, waits for a batch.
   bool owner_batch_ = false;
   bool stopping_ = false;
