@@ -6,13 +6,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/drives.h"
 
 namespace tabulon {
 namespace {
 constexpr size_t kChunk = 1 << 16;
+// What the buffer holds before it is handed to the writer's thread.
+constexpr size_t kThreadChunk = 1 << 18;
 
 // A failure whose reason() is the system's text for `error`; the caller
 // names what failed.
@@ -202,6 +208,19 @@ bool LineReader::IsFileAt(const std::string& host_path, int* error) const {
   return open_st.st_dev == path_st.st_dev && open_st.st_ino == path_st.st_ino;
 }
 
+// The thread that writes a FileWriter's buffers out, and the one buffer
+// handed to it; guarded by `mutex`.
+struct FileWriter::Background {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string pending;
+  bool busy = false;  // `pending` is handed over and not yet written
+  bool stopping = false;
+  Status failure;
+  std::thread thread;
+};
+
+FileWriter::FileWriter() = default;
 FileWriter::~FileWriter() { Close(); }
 
 Status FileWriter::Create(const std::string& host_path) {
@@ -245,7 +264,8 @@ void FileWriter::Write(std::string_view text) {
   if (!status_.ok() || fd_ < 0) return;
   written_ += text.size();
   buffer_.append(text);
-  if (buffer_.size() >= kChunk) Flush();
+  if (!on_thread_ && buffer_.size() >= kChunk) Flush();
+  if (on_thread_ && buffer_.size() >= kThreadChunk) HandToThread();
 }
 
 void FileWriter::WriteLine(std::string_view text) {
@@ -254,23 +274,87 @@ void FileWriter::WriteLine(std::string_view text) {
 }
 
 Status FileWriter::Flush() {
+  WaitForThread();
   if (!status_.ok() || fd_ < 0) {
     buffer_.clear();
     return status_;
   }
+  WriteOut(&buffer_, &status_);
+  return status_;
+}
+
+void FileWriter::WriteOut(std::string* data, Status* failure) {
   size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < data->size()) {
+    ssize_t n = write(fd_, data->data() + done, data->size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      status_ = Status::Errno("cannot write " + name_, n < 0 ? errno : ENOSPC);
+      *failure = Status::Errno("cannot write " + name_, n < 0 ? errno : ENOSPC);
       break;
     }
     done += static_cast<size_t>(n);
   }
   Sent(done);
-  buffer_.clear();
-  return status_;
+  data->clear();
+}
+
+void FileWriter::HandToThread() {
+  if (!background_) {
+    auto background = std::make_unique<Background>();
+    try {
+      background->thread = std::thread([this, b = background.get()] {
+        std::unique_lock<std::mutex> lock(b->mutex);
+        for (;;) {
+          b->changed.wait(lock, [b] { return b->busy || b->stopping; });
+          if (!b->busy) return;
+          lock.unlock();
+          Status failure;
+          if (b->failure.ok()) WriteOut(&b->pending, &failure);
+          b->pending.clear();
+          lock.lock();
+          if (b->failure.ok()) b->failure = failure;
+          b->busy = false;
+          b->changed.notify_all();
+        }
+      });
+    } catch (const std::system_error&) {
+      on_thread_ = false;  // no thread to be had: written here, as without one
+      Flush();
+      return;
+    }
+    background_ = std::move(background);
+  }
+  Background& b = *background_;
+  std::unique_lock<std::mutex> lock(b.mutex);
+  b.changed.wait(lock, [&b] { return !b.busy; });
+  if (!b.failure.ok()) {
+    if (status_.ok()) status_ = b.failure;
+    buffer_.clear();
+    return;
+  }
+  b.pending.swap(buffer_);
+  b.busy = true;
+  b.changed.notify_all();
+}
+
+void FileWriter::WaitForThread() {
+  if (!background_) return;
+  Background& b = *background_;
+  std::unique_lock<std::mutex> lock(b.mutex);
+  b.changed.wait(lock, [&b] { return !b.busy; });
+  if (!b.failure.ok() && status_.ok()) status_ = b.failure;
+}
+
+void FileWriter::StopThread() {
+  if (!background_) return;
+  WaitForThread();
+  {
+    std::lock_guard<std::mutex> lock(background_->mutex);
+    background_->stopping = true;
+  }
+  background_->changed.notify_all();
+  background_->thread.join();
+  background_.reset();
 }
 
 void FileWriter::Sent(uint64_t n) {
@@ -320,6 +404,7 @@ void FileWriter::WriteFrom(int fd, uint64_t offset, uint64_t length) {
 }
 
 Status FileWriter::Rewind() {
+  WaitForThread();
   buffer_.clear();
   written_ = flushed_ = behind_from_ = 0;
   if (fd_ < 0 || !status_.ok()) return status_;
@@ -331,6 +416,7 @@ Status FileWriter::Rewind() {
 }
 
 void FileWriter::Fail(const Status& failure) {
+  WaitForThread();
   if (status_.ok()) status_ = failure;
   buffer_.clear();
 }
@@ -346,6 +432,7 @@ int FileWriter::OpenScratch() const {
 Status FileWriter::Close() {
   if (fd_ < 0) return status_;
   Flush();
+  StopThread();
   if (owned_ && close(fd_) != 0 && status_.ok()) {
     const int err = errno;
     status_ = Status::Errno("cannot write " + name_, err);

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -77,7 +78,7 @@ class LineReader {
 // the first failure is kept, so a caller may check once, at Close().
 class FileWriter {
  public:
-  FileWriter() = default;
+  FileWriter();
   ~FileWriter();
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
@@ -99,6 +100,12 @@ class FileWriter {
   // system without it), nothing changes. Offsets count from where the file
   // stood when created or attached.
   void WriteBehind(uint64_t every) { behind_every_ = every; }
+  // From now on (and across Create and Attach), the buffer is written out,
+  // in larger pieces, on a thread of the writer's own while the caller
+  // fills the next, so that the caller does not wait for the system to copy
+  // it. A failure there is this writer's from the caller's next piece on,
+  // and is certain to show by the end of Flush() or Close().
+  void WriteOnThread() { on_thread_ = true; }
   void Write(std::string_view text);
   // Writes `text` followed by CR LF.
   void WriteLine(std::string_view text);
@@ -130,6 +137,19 @@ class FileWriter {
   // Counts `n` bytes more written to the file, and sends on to disk what
   // WriteBehind asks for.
   void Sent(uint64_t n);
+  // Writes `data` to the file and empties it; the first failure becomes
+  // *failure. Runs on the caller's thread or the writer's own.
+  void WriteOut(std::string* data, Status* failure);
+  // With WriteOnThread: hands the full buffer to the writer's thread, once
+  // that is done with the one before.
+  void HandToThread();
+  // With WriteOnThread: waits until the writer's thread is done, and takes
+  // its failure; afterwards only the caller touches the file.
+  void WaitForThread();
+  // Ends the writer's thread, once it is done.
+  void StopThread();
+
+  struct Background;
 
   int fd_ = -1;
   bool owned_ = false;
@@ -139,6 +159,11 @@ class FileWriter {
   uint64_t flushed_ = 0;       // the file's offset after what was written
   uint64_t behind_from_ = 0;   // what is not yet sent on to disk begins here
   uint64_t behind_every_ = 0;  // 0: left to the kernel
+  bool on_thread_ = false;
+  // The writer's thread, from its first piece until Close. While it runs,
+  // fd_, name_ and the offsets above are the thread's between HandToThread
+  // and the next WaitForThread.
+  std::unique_ptr<Background> background_;
   Status status_;
 };
 

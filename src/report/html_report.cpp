@@ -61,6 +61,7 @@ void HtmlReport::WriteHead(FileWriter& out, const std::string& inventory_dir,
                            const std::string& long_inventory_dir,
                            const std::string& conversion_result) {
   reference_length_ = inventory_dir.size();
+  link_dir_.clear();
   Result<std::string> base = drives_.ToHost(conversion_result);
   base_host_ = base.ok() ? base.value() : std::string();
   const std::string base_href =
@@ -93,7 +94,26 @@ void HtmlReport::WriteHead(FileWriter& out, const std::string& inventory_dir,
 }
 
 void HtmlReport::WriteRow(FileWriter& out, const std::string& index_text) {
+  HtmlRow row;
+  TakeRow(index_text, &row);
+  WriteRow(out, row);
+}
+
+void HtmlReport::TakeRow(const std::string& index_text, HtmlRow* row) {
   Shared_State& st = SharedState();
+  row->is_dir = st.Row_Size.compare(0, 5, "<DIR>") == 0;
+  if (row->is_dir) st.Row_Size_Text = "<strong>DIRECTORY</strong>";
+  row->name = st.Row_Name;
+  row->ext = st.Row_Ext;
+  row->size_text = st.Row_Size_Text;
+  row->date = st.Row_Date;
+  row->time = st.Row_Time;
+  row->long_name = st.Row_Long_Name;
+  row->dir = st.Current_Dir;
+  row->index_text = index_text;
+}
+
+void HtmlReport::WriteRow(FileWriter& out, const HtmlRow& row) {
   std::string& rows = row_buffer_;
   rows.clear();
   auto cell = [&rows](std::string_view open, std::string_view text) {
@@ -102,60 +122,61 @@ void HtmlReport::WriteRow(FileWriter& out, const std::string& index_text) {
     rows.append("</TD>\r\n");
   };
   rows.append("<TR>\r\n");
-  const bool is_dir = st.Row_Size.compare(0, 5, "<DIR>") == 0;
-  if (is_dir) folders_.Learn(st.Current_Dir, ShortNameOfRow(), st.Row_Long_Name);
-  cell("<TD>", st.Row_Name);
-  cell("<TD>", st.Row_Ext);
-  if (is_dir) {
-    st.Row_Size_Text = "<strong>DIRECTORY</strong>";
+  if (row.is_dir) folders_.Learn(row.dir, ShortNameOfRow(row), row.long_name);
+  cell("<TD>", row.name);
+  cell("<TD>", row.ext);
+  if (row.is_dir) {
     rows.append("<TD ALIGN=RIGHT><strong>DIRECTORY</strong></TD>\r\n");
   } else {
-    cell("<TD ALIGN=RIGHT>", st.Row_Size_Text);
+    cell("<TD ALIGN=RIGHT>", row.size_text);
   }
-  cell("<TD ALIGN=RIGHT>", Date_Text(st.Row_Date));
-  cell("<TD ALIGN=RIGHT>", st.Row_Time);
-  if (st.Row_Ext == "HTM" || st.Row_Ext == "htm") {
+  cell("<TD ALIGN=RIGHT>", Date_Text(row.date));
+  cell("<TD ALIGN=RIGHT>", row.time);
+  if (row.ext == "HTM" || row.ext == "htm") {
     rows.append("<TD><a href=\"");
-    rows.append(LinkTarget());
+    rows.append(LinkTarget(row));
     rows.append("\">");
-    AppendShortened(st.Row_Long_Name, kNameWhole, kNameTail, &rows);
+    AppendShortened(row.long_name, kNameWhole, kNameTail, &rows);
     rows.append("</a></TD>\r\n");
   } else {
     rows.append("<TD>");
-    AppendShortened(st.Row_Long_Name, kNameWhole, kNameTail, &rows);
+    AppendShortened(row.long_name, kNameWhole, kNameTail, &rows);
     rows.append("</TD>\r\n");
   }
   rows.append("<TD>");
-  AppendShortened(st.Current_Dir, kDirWhole, kDirTail, &rows);
+  AppendShortened(row.dir, kDirWhole, kDirTail, &rows);
   rows.append("</TD>\r\n<TD ALIGN=RIGHT>");
-  rows.append(index_text);
+  rows.append(row.index_text);
   rows.append("</TD>\r\n</TR>\r\n");
   out.Write(rows);
 }
 
-std::string HtmlReport::ShortNameOfRow() {
-  const Shared_State& st = SharedState();
-  std::string short_name = st.Row_Name;
-  std::string_view ext = st.Row_Ext;
+std::string HtmlReport::ShortNameOfRow(const HtmlRow& row) {
+  std::string short_name = row.name;
+  std::string_view ext = row.ext;
   while (!ext.empty() && ext.back() == ' ') ext.remove_suffix(1);
   if (!ext.empty()) short_name.append(".").append(ext);
   return short_name;
 }
 
-std::string HtmlReport::RealName(const std::string& host) {
-  const Shared_State& st = SharedState();
-  if (st.Row_Long_Name.find('?') == std::string::npos || host.empty()) return st.Row_Long_Name;
-  std::optional<std::string> name = FindComponent(host, ShortNameOfRow());
-  return name ? *name : st.Row_Long_Name;
+std::string HtmlReport::RealName(const HtmlRow& row, const std::string& host) {
+  if (row.long_name.find('?') == std::string::npos || host.empty()) return row.long_name;
+  std::optional<std::string> name = FindComponent(host, ShortNameOfRow(row));
+  return name ? *name : row.long_name;
 }
 
-std::string HtmlReport::LinkTarget() {
-  const Shared_State& st = SharedState();
-  if (st.Current_Dir.size() <= reference_length_) return LinkEscape(RealName(base_host_));
-  Result<std::string> folder = folders_.Resolve(st.Current_Dir);
-  if (!folder.ok()) return NetLinkEscape(Net(st.Current_Dir)) + "/" + LinkEscape(st.Row_Long_Name);
-  return FileUrl(folder.value() == "/" ? "" : folder.value()) + "/" +
-         LinkEscape(RealName(folder.value()));
+std::string HtmlReport::LinkTarget(const HtmlRow& row) {
+  if (row.dir.size() <= reference_length_) return LinkEscape(RealName(row, base_host_));
+  if (row.dir != link_dir_) {
+    link_dir_ = row.dir;
+    Result<std::string> folder = folders_.Resolve(row.dir);
+    link_resolved_ = folder.ok();
+    link_host_ = folder.ok() ? folder.value() : std::string();
+    link_folder_ =
+        folder.ok() ? FileUrl(link_host_ == "/" ? "" : link_host_) : NetLinkEscape(Net(row.dir));
+  }
+  return link_folder_ + "/" +
+         LinkEscape(link_resolved_ ? RealName(row, link_host_) : row.long_name);
 }
 
 void HtmlReport::WriteFooter(FileWriter& out) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/dates.h"
 #include "report/folder_resolver.h"
 
 namespace tabulon {
@@ -18,6 +19,15 @@ inline constexpr const char* kHtmlCopyright =
 // names on this system are UTF-8, and a browser left to guess garbles them.
 inline constexpr const char* kHtmlCharsetLine =
     "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
+
+// One row of the HTML report: the shared state's row fields and
+// Current_Dir as Parser left them, and the row's index text; a copy, so that
+// the row can be written on another thread while the next is parsed.
+struct HtmlRow {
+  std::string name, ext, size_text, time, long_name, dir, index_text;
+  DateValue date;
+  bool is_dir = false;
+};
 
 // The HTML report FILE_DAT.html: a head with one table heading, 10 lines per
 // row, a footer. Every text that comes from the file system is HTML-escaped,
@@ -37,28 +47,40 @@ class HtmlReport {
   void WriteHead(FileWriter& out, const std::string& inventory_dir,
                  const std::string& long_inventory_dir, const std::string& conversion_result);
 
-  // Writes one row from the shared state's row fields and Current_Dir. For a
-  // directory row, Row_Size_Text becomes "<strong>DIRECTORY</strong>".
+  // Writes one row from the shared state's row fields and Current_Dir
+  // (TakeRow, then the row).
   void WriteRow(FileWriter& out, const std::string& index_text);
+  // Copies the current row from the shared state into *row (its strings'
+  // memory reused). For a directory row, Row_Size_Text becomes
+  // "<strong>DIRECTORY</strong>".
+  static void TakeRow(const std::string& index_text, HtmlRow* row);
+  // Writes `row`; touches no shared state, so that it may run on another
+  // thread than the parsing, one thread at a time.
+  void WriteRow(FileWriter& out, const HtmlRow& row);
 
   // Writes "</Table>", "</Body>", "</HTML>".
   void WriteFooter(FileWriter& out);
 
  private:
-  // The link target of the current row: relative to the base, or the file
-  // URL of its folder and its name.
-  std::string LinkTarget();
-  // The short name of the current row ("README.TXT").
-  std::string ShortNameOfRow();
+  // The link target of `row`: relative to the base, or the file URL of its
+  // folder and its name.
+  std::string LinkTarget(const HtmlRow& row);
+  // The short name of `row` ("README.TXT").
+  static std::string ShortNameOfRow(const HtmlRow& row);
   // The row's long name as the file system has it in host folder `host` (the
   // listing shows control characters as "?").
-  std::string RealName(const std::string& host);
+  static std::string RealName(const HtmlRow& row, const std::string& host);
 
   const DriveMap& drives_;
   FolderResolver folders_;
   size_t reference_length_ = 0;
   std::string base_host_;  // the inventory folder; empty when it cannot be resolved
   std::string row_buffer_;
+  // The folder of the last link made, resolved once for all its rows: its
+  // DOS path, whether it resolved, its host path and its link address.
+  std::string link_dir_;
+  bool link_resolved_ = false;
+  std::string link_host_, link_folder_;
 };
 
 // The long name as shown: whole up to 26 characters, else "..." and its last

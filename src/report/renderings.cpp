@@ -1,5 +1,8 @@
 #include "report/renderings.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/text.h"
 
 namespace tabulon {
@@ -18,22 +21,58 @@ std::string Date_Text(const DateValue& date) {
   return last_text;
 }
 
-void AppendHtmlEscaped(std::string_view text, std::string* out) {
-  size_t done = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char* ref;
-    switch (text[i]) {
-      case '&': ref = "&amp;"; break;
-      case '<': ref = "&lt;"; break;
-      case '>': ref = "&gt;"; break;
-      case '"': ref = "&quot;"; break;
-      default: continue;
-    }
-    out->append(text.data() + done, i - done);
-    out->append(ref);
-    done = i + 1;
+namespace {
+
+// The character reference that stands for `c` in HTML text, or null when
+// `c` stands for itself.
+const char* HtmlReference(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    default:
+      return nullptr;
   }
-  out->append(text.data() + done, text.size() - done);
+}
+
+// Whether any of the 8 bytes of `word` may be one that HtmlReference
+// replaces; never false when one is.
+bool MayHoldReference(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  const auto holds = [word](unsigned char c) {
+    const uint64_t x = word ^ (kOnes * c);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  return (holds('&') | holds('<') | holds('>') | holds('"')) != 0;
+}
+
+}  // namespace
+
+void AppendHtmlEscaped(std::string_view text, std::string* out) {
+  // Names seldom hold a character to replace: eight bytes are looked at at
+  // once, and copied out in one piece with the rest of their run.
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t done = 0;
+  for (size_t i = 0; i < n;) {
+    uint64_t word;
+    if (n - i >= 8 && (std::memcpy(&word, p + i, 8), !MayHoldReference(word))) {
+      i += 8;
+      continue;
+    }
+    if (const char* ref = HtmlReference(p[i])) {
+      out->append(p + done, i - done);
+      out->append(ref);
+      done = i + 1;
+    }
+    ++i;
+  }
+  out->append(p + done, n - done);
 }
 
 std::string HtmlEscape(const std::string& text) {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace tabulon {
 namespace {
@@ -123,6 +125,7 @@ Status RecoverReportPair(const std::string& host_dir, const std::string& text_na
 }
 
 ReportPair::~ReportPair() {
+  EarlierLetGo();
   for (Slot* slot : {&text_, &html_}) Discard(slot);
 }
 
@@ -140,6 +143,7 @@ Status ReportPair::Open(Slot* slot, const std::string& host_dir, const std::stri
   slot->temp_path = slot->final_path + kTempSuffix;
   slot->shown = shown_dir + name;
   slot->writer.WriteBehind(kWriteBehind);
+  slot->writer.WriteOnThread();
   struct stat st;
   if (lstat(slot->final_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
     slot->temp_path.clear();
@@ -175,14 +179,27 @@ Status ReportPair::Open(Slot* slot, const std::string& host_dir, const std::stri
   return Status::Ok();
 }
 
-void ReportPair::LetEarlierGo() const {
-  for (const Slot* slot : {&text_, &html_}) {
-    if (slot->final_path.empty()) continue;
-    Result<int> fd = OpenRegularFile(slot->final_path, O_RDONLY | O_NOFOLLOW | O_NOCTTY);
-    if (!fd.ok()) continue;  // none yet, or not a file: nothing to let go
-    posix_fadvise(fd.value(), 0, 0, POSIX_FADV_DONTNEED);
-    close(fd.value());
+void ReportPair::LetEarlierGo() {
+  EarlierLetGo();
+  const std::vector<std::string> paths = {text_.final_path, html_.final_path};
+  const auto let_go = [paths] {
+    for (const std::string& path : paths) {
+      if (path.empty()) continue;
+      Result<int> fd = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW | O_NOCTTY);
+      if (!fd.ok()) continue;  // none yet, or not a file: nothing to let go
+      posix_fadvise(fd.value(), 0, 0, POSIX_FADV_DONTNEED);
+      close(fd.value());
+    }
+  };
+  try {
+    letting_go_ = std::thread(let_go);
+  } catch (const std::system_error&) {
+    let_go();
   }
+}
+
+void ReportPair::EarlierLetGo() {
+  if (letting_go_.joinable()) letting_go_.join();
 }
 
 Status ReportPair::Create(const std::string& host_dir, const std::string& shown_dir,
@@ -223,6 +240,7 @@ Status ReportPair::Name(Slot* slot) {
 }
 
 Status ReportPair::Commit() {
+  EarlierLetGo();
   for (Slot* slot : {&text_, &html_}) {
     Status s = slot->writer.Close();
     if (!s.ok()) return Status::Fail("cannot write " + slot->shown, s.reason(), s.error());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 
 #include "platform/status.h"
 #include "platform/text_file.h"
@@ -38,10 +39,11 @@ class ReportPair {
                 const std::string& text_name, const std::string& html_name,
                 bool unnamed = false);
   // Tells the kernel that the earlier reports' cached contents are no
-  // longer wanted, so that it frees them now (while the caller waits for
-  // something else) rather than when Commit() replaces them. Advice only:
-  // the earlier reports stay whole on disk until then.
-  void LetEarlierGo() const;
+  // longer wanted, so that it frees them now rather than when Commit()
+  // replaces them; on a thread of its own (which Commit and the destructor
+  // wait for), since for large reports that takes a while. Advice only: the
+  // earlier reports stay whole on disk until then.
+  void LetEarlierGo();
   FileWriter& text() { return text_.writer; }
   FileWriter& html() { return html_.writer; }
 
@@ -55,6 +57,8 @@ class ReportPair {
     std::string final_path, temp_path, shown;
     int unnamed_fd = -1;  // an unnamed file; temp_path is then not made yet
   };
+  // Waits until LetEarlierGo's thread has ended.
+  void EarlierLetGo();
   Status Open(Slot* slot, const std::string& host_dir, const std::string& shown_dir,
               const std::string& name, bool unnamed);
   // Closes a slot's file and removes it, whether named or not.
@@ -62,6 +66,7 @@ class ReportPair {
   // Gives an unnamed slot's file its temporary name and closes it.
   Status Name(Slot* slot);
   Slot text_, html_;
+  std::thread letting_go_;  // LetEarlierGo's
   std::string dir_, text_name_, html_name_;
 };
 

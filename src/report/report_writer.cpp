@@ -50,6 +50,7 @@ void ReportWriter::WriteHeads() {
   heads_written_ = true;
   html_.WriteHead(reports_.html(), head_[0], head_[1], head_[2]);
   WriteTextHeader(reports_.text());
+  html_rows_ = std::make_unique<HtmlRowThread>(html_, reports_.html());
 }
 
 void ReportWriter::Line() {
@@ -59,7 +60,7 @@ void ReportWriter::Line() {
   if (st.Row_Name == No_Row_Sentinel) return;
   const std::string index_text = Index_Text(row_index_);
   WriteTextRow(reports_.text(), index_text);
-  html_.WriteRow(reports_.html(), index_text);
+  HtmlReport::TakeRow(index_text, &html_rows_->NextRow());
   ++row_index_;
 }
 
@@ -107,6 +108,7 @@ Status ReportWriter::Finish(const std::function<void()>& between,
       next_call = std::chrono::steady_clock::now() + interval;
     }
   }
+  html_rows_->Finish();
   if (!listing_.status().ok()) return listing_.status();
   html_.WriteFooter(reports_.html());
   return reports_.Commit();

@@ -3,11 +3,13 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/status.h"
 #include "platform/text_file.h"
 #include "report/html_report.h"
+#include "report/html_row_thread.h"
 #include "report/report_pair.h"
 
 namespace tabulon {
@@ -17,8 +19,9 @@ class DriveMap;
 // Writes the two reports from the inventory listing, line by line, while the
 // interpreter is still writing the listing: each Follow() parses the lines
 // written since the last one and writes their rows, and Finish() the rest
-// once the interpreter has ended. Memory holds one read buffer and one line,
-// whatever the size of the listing.
+// once the interpreter has ended. The HTML rows are written on a thread of
+// their own (HtmlRowThread). Memory holds one read buffer, one line and two
+// batches of HTML rows, whatever the size of the listing.
 class ReportWriter {
  public:
   // `drives` must outlive the writer.
@@ -62,7 +65,7 @@ class ReportWriter {
   // writes its row when it is one.
   void Line();
   // True while both reports are written without failure.
-  bool writing() { return reports_.text().status().ok() && reports_.html().status().ok(); }
+  bool writing() { return reports_.text().status().ok() && !(html_rows_ && html_rows_->failed()); }
 
   const DriveMap& drives_;
   HtmlReport html_;
@@ -75,6 +78,9 @@ class ReportWriter {
   std::string program_host_, program_dos_;
   std::array<std::string, 3> head_;  // WriteHead's directories
   long row_index_ = 1;
+  // Writes the HTML rows from the heads to the footer; the HTML report and
+  // its file are its own meanwhile.
+  std::unique_ptr<HtmlRowThread> html_rows_;
 };
 
 }  // namespace tabulon

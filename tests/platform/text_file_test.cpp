@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <string>
@@ -141,6 +144,64 @@ TEST(FileWriter, WritingBehindChangesNothingWritten) {
   for (ssize_t got; (got = read(pipe_fds[0], &piped[n], piped.size() - n)) > 0;) n += got;
   close(pipe_fds[0]);
   EXPECT_EQ(piped.substr(0, static_cast<size_t>(n)), expected.substr(0, 40000));
+}
+
+// Writing on the writer's own thread writes the same bytes in the same
+// order as writing on the caller's, through rewinds and copies from another
+// file; and a failure there is the writer's by Flush and Close, with the
+// same message, and drops what comes after it.
+TEST(FileWriter, WritingOnAThreadWritesTheSameAndFailsTheSame) {
+  TempPrefix p;
+  std::string rows;
+  for (int i = 0; rows.size() < (1 << 20); ++i) rows += "row " + std::to_string(i) + "\r\n";
+  const int source = open(p.c().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(source, 0);
+  ASSERT_EQ(write(source, "<copied>", 8), 8);
+  struct Outcome {
+    std::string file;
+    Status flushed, closed;
+    uint64_t written;
+  };
+  const auto write_all = [&](bool on_thread, const std::string& path) {
+    FileWriter out;
+    if (on_thread) out.WriteOnThread();
+    out.WriteBehind(64 << 10);
+    EXPECT_TRUE(out.Create(path).ok());
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) EXPECT_TRUE(out.Rewind().ok());
+      for (size_t at = 0; at < rows.size(); at += 999) {
+        out.Write(std::string_view(rows).substr(at, 999));
+        if (at % (300 * 999) == 0) out.WriteFrom(source, 0, 8);
+      }
+    }
+    Outcome o{"", out.Flush(), Status::Ok(), out.written()};
+    o.closed = out.Close();
+    o.file = testing::ReadFile(path);
+    return o;
+  };
+  const Outcome here = write_all(false, p.c("here.txt"));
+  const Outcome there = write_all(true, p.c("there.txt"));
+  EXPECT_TRUE(there.flushed.ok() && there.closed.ok()) << there.closed.message();
+  EXPECT_EQ(there.written, here.written);
+  EXPECT_TRUE(there.file == here.file) << there.file.size() << " against " << here.file.size();
+  close(source);
+
+  for (bool on_thread : {false, true}) {
+    SCOPED_TRACE(on_thread ? "on a thread" : "on the caller's");
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    FileWriter out;
+    if (on_thread) out.WriteOnThread();
+    out.Attach(full, "the full disk");
+    for (size_t at = 0; at < rows.size(); at += 999)
+      out.Write(std::string_view(rows).substr(at, 999));
+    const Status flushed = out.Flush();
+    EXPECT_EQ(flushed.error(), ENOSPC) << flushed.message();
+    EXPECT_EQ(flushed.message(), "cannot write the full disk: " + std::string(strerror(ENOSPC)));
+    out.Write("more");
+    EXPECT_EQ(out.Close().error(), ENOSPC);
+    close(full);
+  }
 }
 
 }  // namespace

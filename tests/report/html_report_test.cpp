@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text_file.h"
+#include "report/renderings.h"
 #include "state/shared_state.h"
 #include "support/core_fixture.h"
 
@@ -87,6 +88,41 @@ TEST_F(InventoryRun, LinksOnlyForHtmOrHTMAndShorteningBounds) {
   EXPECT_NE(root.html.find("<TD>" + shown30 + "</TD>"), std::string::npos);
   EXPECT_EQ(Directory_Text(std::string(30, 'x')), std::string(30, 'x'));
   EXPECT_EQ(Directory_Text("y" + std::string(30, 'x')), "..." + std::string(26, 'x'));
+}
+
+TEST(HtmlReport, EscapingReplacesEveryMarkupCharacterWhereverItStands) {
+  // Texts are looked at eight bytes at a time: each character to replace is
+  // put at every place of texts of every length up to three words, alone,
+  // beside another and beside bytes that differ from it by one bit.
+  const auto one_by_one = [](std::string_view text) {
+    std::string out;
+    for (char c : text) {
+      if (c == '&')
+        out += "&amp;";
+      else if (c == '<')
+        out += "&lt;";
+      else if (c == '>')
+        out += "&gt;";
+      else if (c == '"')
+        out += "&quot;";
+      else
+        out += c;
+    }
+    return out;
+  };
+  for (char special : {'&', '<', '>', '"'}) {
+    for (size_t length = 0; length <= 24; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text(length, static_cast<char>(special ^ 1));
+        for (size_t i = 0; i < length; i += 3) text[i] = static_cast<char>(0x80 | (i & 0x7f));
+        text[at] = special;
+        if (at + 2 < length) text[at + 2] = '<';
+        std::string out = "kept:";
+        AppendHtmlEscaped(text, &out);
+        EXPECT_EQ(out, "kept:" + one_by_one(text)) << special << " at " << at << " of " << length;
+      }
+    }
+  }
 }
 
 TEST(HtmlReport, ShortenedTextIsCutBetweenCharacters) {
