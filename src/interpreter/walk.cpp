@@ -37,9 +37,11 @@ constexpr unsigned kNetworkInFlight = 48;
 // least this many, enough to keep a cold disk's queue full (a million
 // entries read cold in half the time of two at once), and four per core, so
 // that while the owner takes in a batch every thread still finds one
-// queued. They start on a thread per core, which reads a warm cache at full
-// speed (more would only take turns); each read that has to wait for the
-// disk adds a thread, up to one per read.
+// queued. They start on a thread for each of two cores in three: a third is
+// left to the program that reads the listing as it is written, and more
+// threads only take turns with it (and on the kernel's locks) without
+// reading a warm cache any faster. Each read that has to wait for the disk
+// adds a thread, up to one per read.
 constexpr unsigned kLocalInFlight = 16;
 constexpr unsigned kLocalInFlightPerCore = 4;
 // What the output's buffer holds before it writes it out.
@@ -211,7 +213,7 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
     in_flight = first_threads_ = kNetworkInFlight;
   } else if (in_flight == 0) {
     in_flight = cores >= 2 ? std::max(kLocalInFlight, kLocalInFlightPerCore * cores) : 1;
-    first_threads_ = std::min(in_flight, cores);
+    first_threads_ = std::min(in_flight, cores - cores / 3);
   }
   // A caller that watches the walk sees each directory read only once the
   // one before is written.

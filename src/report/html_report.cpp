@@ -62,6 +62,8 @@ void HtmlReport::WriteHead(FileWriter& out, const std::string& inventory_dir,
                            const std::string& conversion_result) {
   reference_length_ = inventory_dir.size();
   link_dir_.clear();
+  dir_cell_of_.clear();
+  dir_cell_.clear();
   Result<std::string> base = drives_.ToHost(conversion_result);
   base_host_ = base.ok() ? base.value() : std::string();
   const std::string base_href =
@@ -143,8 +145,13 @@ void HtmlReport::WriteRow(FileWriter& out, const HtmlRow& row) {
     AppendShortened(row.long_name, kNameWhole, kNameTail, &rows);
     rows.append("</TD>\r\n");
   }
+  if (row.dir != dir_cell_of_) {
+    dir_cell_of_ = row.dir;
+    dir_cell_.clear();
+    AppendShortened(row.dir, kDirWhole, kDirTail, &dir_cell_);
+  }
   rows.append("<TD>");
-  AppendShortened(row.dir, kDirWhole, kDirTail, &rows);
+  rows.append(dir_cell_);
   rows.append("</TD>\r\n<TD ALIGN=RIGHT>");
   rows.append(row.index_text);
   rows.append("</TD>\r\n</TR>\r\n");

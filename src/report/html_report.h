@@ -81,6 +81,9 @@ class HtmlReport {
   std::string link_dir_;
   bool link_resolved_ = false;
   std::string link_host_, link_folder_;
+  // The directory cell of the last row, as shown, for the rows after it in
+  // the same directory.
+  std::string dir_cell_of_, dir_cell_;
 };
 
 // The long name as shown: whole up to 26 characters, else "..." and its last
