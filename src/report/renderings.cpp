@@ -1,5 +1,6 @@
 #include "report/renderings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -60,8 +61,11 @@ void AppendHtmlEscaped(std::string_view text, std::string* out) {
   const size_t n = text.size();
   size_t done = 0;
   for (size_t i = 0; i < n;) {
-    uint64_t word;
-    if (n - i >= 8 && (std::memcpy(&word, p + i, 8), !MayHoldReference(word))) {
+    // A last word shorter than eight is padded with zeros, which stand for
+    // themselves.
+    uint64_t word = 0;
+    std::memcpy(&word, p + i, std::min<size_t>(8, n - i));
+    if (!MayHoldReference(word)) {
       i += 8;
       continue;
     }
