@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "listing/folding.h"
+#include "platform/directory_lookup.h"
 #include "platform/drives.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -168,6 +169,10 @@ std::string HtmlReport::ShortNameOfRow(const HtmlRow& row) {
 
 std::string HtmlReport::RealName(const HtmlRow& row, const std::string& host) {
   if (row.long_name.find('?') == std::string::npos || host.empty()) return row.long_name;
+  // A folder may hold many such names: its names are read once and kept,
+  // while it stays unchanged, for FindComponent to look them up in, rather
+  // than read again for each.
+  (void)SharedLookup(host);
   std::optional<std::string> name = FindComponent(host, ShortNameOfRow(row));
   return name ? *name : row.long_name;
 }

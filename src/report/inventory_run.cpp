@@ -217,7 +217,8 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
   auto last_shown = std::chrono::steady_clock::now();
   bool shown = false;
   exec.runner.set_waiting([&] {
-    const bool busy = reports.Follow(kFollowBudget);
+    // Until the first rows are shown, a look parses a few lines only.
+    const bool busy = reports.Follow(shown ? kFollowBudget : std::chrono::milliseconds(0));
     auto now = std::chrono::steady_clock::now();
     // The first rows show at once, then the count moves a few times a
     // second; a listing with no rows yet shows no count, however long its
