@@ -14,18 +14,24 @@ constexpr size_t kBatchRows = 2048;
 }  // namespace
 
 HtmlRowThread::HtmlRowThread(HtmlReport& report, FileWriter& out)
-    : report_(report), out_(out), filling_(kBatchRows), handed_(kBatchRows) {
-  try {
-    thread_ = std::thread([this] { Loop(); });
-  } catch (const std::system_error&) {
-    // Written on the caller's thread instead.
-  }
-}
+    : report_(report), out_(out), filling_(kBatchRows), handed_(kBatchRows) {}
 
 HtmlRowThread::~HtmlRowThread() { Finish(); }
 
 HtmlRow& HtmlRowThread::NextRow() {
-  if (filled_ == filling_.size()) HandOver();
+  if (filled_ == filling_.size()) {
+    // Started with the first full batch, once the caller has started what
+    // it cannot do without (the interpreter), where the system lets a user
+    // have few threads.
+    if (!thread_.joinable() && !refused_) {
+      try {
+        thread_ = std::thread([this] { Loop(); });
+      } catch (const std::system_error&) {
+        refused_ = true;  // written on the caller's thread instead
+      }
+    }
+    HandOver();
+  }
   return filling_[filled_++];
 }
 

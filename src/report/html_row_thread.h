@@ -18,8 +18,8 @@ class FileWriter;
 // the HTML report costs more than parsing it and writing its text row.
 // Rows go over in batches: the caller fills one while the thread writes
 // the other, so memory holds two batches whatever the size of the listing.
-// Where no thread can be started, each batch is written on the caller's
-// thread when it is full.
+// The thread starts with the first full batch; where none can be started,
+// each batch is written on the caller's thread when it is full.
 //
 // Between the constructor and Finish (or the destructor) the report and
 // `out` belong to the thread: the caller must not touch them, and learns of
@@ -44,7 +44,8 @@ class HtmlRowThread {
   bool failed() const { return failed_.load(std::memory_order_relaxed); }
 
  private:
-  // Hands the filled batch over once the thread is done with the one before.
+  // Hands the filled batch over once the thread is done with the one before;
+  // writes it here when there is no thread.
   void HandOver();
   // Writes the first `rows` of `batch`, unless `out` has failed.
   void WriteBatch(const std::vector<HtmlRow>& batch, size_t rows);
@@ -56,6 +57,7 @@ class HtmlRowThread {
   size_t filled_ = 0;             // rows of filling_ taken
   std::atomic<bool> failed_{false};
   bool finished_ = false;
+  bool refused_ = false;  // the system would not start the thread
 
   std::mutex mutex_;
   std::condition_variable changed_;
