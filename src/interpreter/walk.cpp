@@ -35,7 +35,7 @@ constexpr size_t kSpillAt = 256 << 10;
 constexpr unsigned kNetworkInFlight = 48;
 // Directories read at once on a local disk, with two cores or more: at
 // least this many, enough to keep a cold disk's queue full (a million
-// entries read cold in half the time of two at once), and four per core, so
+// entries read cold in half the time of two at once), and two per core, so
 // that while the owner takes in a batch every thread still finds one
 // queued. They start on a thread for each of two cores in three: a third is
 // left to the program that reads the listing as it is written, and more
@@ -43,7 +43,7 @@ constexpr unsigned kNetworkInFlight = 48;
 // reading a warm cache any faster. Each read that has to wait for the disk
 // adds a thread, up to one per read.
 constexpr unsigned kLocalInFlight = 16;
-constexpr unsigned kLocalInFlightPerCore = 4;
+constexpr unsigned kLocalInFlightPerCore = 2;
 // What the output's buffer holds before it writes it out.
 constexpr size_t kOutputChunk = 64 << 10;
 // What the listers' runs of huge directories take in memory together, at
