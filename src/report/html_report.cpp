@@ -137,7 +137,7 @@ void HtmlReport::WriteRow(FileWriter& out, const HtmlRow& row) {
   cell("<TD ALIGN=RIGHT>", row.time);
   if (row.ext == "HTM" || row.ext == "htm") {
     rows.append("<TD><a href=\"");
-    rows.append(LinkTarget(row));
+    AppendLinkTarget(row, &rows);
     rows.append("\">");
     AppendShortened(row.long_name, kNameWhole, kNameTail, &rows);
     rows.append("</a></TD>\r\n");
@@ -177,18 +177,23 @@ std::string HtmlReport::RealName(const HtmlRow& row, const std::string& host) {
   return name ? *name : row.long_name;
 }
 
-std::string HtmlReport::LinkTarget(const HtmlRow& row) {
-  if (row.dir.size() <= reference_length_) return LinkEscape(RealName(row, base_host_));
-  if (row.dir != link_dir_) {
+void HtmlReport::AppendLinkTarget(const HtmlRow& row, std::string* out) {
+  const bool relative = row.dir.size() <= reference_length_;
+  if (!relative && row.dir != link_dir_) {
     link_dir_ = row.dir;
     Result<std::string> folder = folders_.Resolve(row.dir);
     link_resolved_ = folder.ok();
     link_host_ = folder.ok() ? folder.value() : std::string();
-    link_folder_ =
-        folder.ok() ? FileUrl(link_host_ == "/" ? "" : link_host_) : NetLinkEscape(Net(row.dir));
+    link_folder_ = folder.ok() ? FileUrl(link_host_ == "/" ? "" : link_host_)
+                               : NetLinkEscape(Net(row.dir));
+    link_folder_ += '/';
   }
-  return link_folder_ + "/" +
-         LinkEscape(link_resolved_ ? RealName(row, link_host_) : row.long_name);
+  if (!relative) out->append(link_folder_);
+  const std::string* host = relative ? &base_host_ : link_resolved_ ? &link_host_ : nullptr;
+  if (!host || row.long_name.find('?') == std::string::npos)
+    AppendLinkEscaped(row.long_name, out);
+  else
+    AppendLinkEscaped(RealName(row, *host), out);
 }
 
 void HtmlReport::WriteFooter(FileWriter& out) {

@@ -62,9 +62,9 @@ class HtmlReport {
   void WriteFooter(FileWriter& out);
 
  private:
-  // The link target of `row`: relative to the base, or the file URL of its
-  // folder and its name.
-  std::string LinkTarget(const HtmlRow& row);
+  // Appends the link target of `row` to *out: relative to the base, or the
+  // file URL of its folder and its name.
+  void AppendLinkTarget(const HtmlRow& row, std::string* out);
   // The short name of `row` ("README.TXT").
   static std::string ShortNameOfRow(const HtmlRow& row);
   // The row's long name as the file system has it in host folder `host` (the

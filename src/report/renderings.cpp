@@ -95,27 +95,38 @@ bool SafeInPath(unsigned char c, bool bar) {
   return c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || (bar && c == '|');
 }
 
-std::string PercentEncode(const std::string& text, bool bar) {
+// Appends `text` to *out with every byte that SafeInPath refuses as "%XX";
+// the bytes between them go in one piece.
+void AppendPercentEncoded(std::string_view text, bool bar, std::string* out) {
   static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (char ch : text) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (SafeInPath(c, bar)) {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
+  size_t done = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (SafeInPath(c, bar)) continue;
+    out->append(text.data() + done, i - done);
+    const char encoded[3] = {'%', kHex[c >> 4], kHex[c & 15]};
+    out->append(encoded, 3);
+    done = i + 1;
   }
-  return out;
+  out->append(text.data() + done, text.size() - done);
 }
 
 }  // namespace
 
-std::string LinkEscape(const std::string& target) { return PercentEncode(target, false); }
+void AppendLinkEscaped(std::string_view target, std::string* out) {
+  AppendPercentEncoded(target, false, out);
+}
 
-std::string NetLinkEscape(const std::string& net_path) { return PercentEncode(net_path, true); }
+std::string LinkEscape(const std::string& target) {
+  std::string out;
+  AppendLinkEscaped(target, &out);
+  return out;
+}
+
+std::string NetLinkEscape(const std::string& net_path) {
+  std::string out;
+  AppendPercentEncoded(net_path, true, &out);
+  return out;
+}
 
 }  // namespace tabulon

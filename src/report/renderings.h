@@ -23,6 +23,8 @@ void AppendHtmlEscaped(std::string_view text, std::string* out);
 // "-", ".", "_", "~" and "/" percent-encoded (":" and "\\" included), so that
 // the target is always a path, never a scheme, a query or markup.
 std::string LinkEscape(const std::string& target);
+// Appends LinkEscape(target) to *out.
+void AppendLinkEscaped(std::string_view target, std::string* out);
 
 // The same for a path that Net made from a DOS path, whose drive keeps its
 // "|" ("/c|/docs/").
