@@ -106,7 +106,7 @@ Status LineReader::Open(const std::string& host_path) {
   Close();
   name_ = host_path;
   buffer_.clear();
-  pos_ = 0;
+  pos_ = end_ = 0;
   eof_ = false;
   status_ = Status::Ok();
   Result<int> kept = OpenRegularFile(host_path, O_RDONLY);
@@ -134,35 +134,36 @@ void LineReader::Close() {
 bool LineReader::Fill() {
   if (eof_ || fd_ < 0) return false;
   if (pos_ > 0) {
-    buffer_.erase(0, pos_);
+    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    end_ -= pos_;
     pos_ = 0;
   }
-  size_t old = buffer_.size();
-  buffer_.resize(old + kChunk);
+  // The buffer only grows: a file followed while it is written is read a
+  // few bytes at a time, and each read need not clear a chunk first.
+  if (buffer_.size() < end_ + kChunk) buffer_.resize(end_ + kChunk);
   ssize_t n;
   do {
-    n = read(fd_, &buffer_[old], kChunk);
+    n = read(fd_, buffer_.data() + end_, kChunk);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
     const int err = errno;
     status_ = Status::Errno("cannot read " + name_, err);
-    buffer_.resize(old);
     eof_ = true;
     return false;
   }
-  buffer_.resize(old + static_cast<size_t>(n));
+  end_ += static_cast<size_t>(n);
   if (n == 0) eof_ = true;
   return n > 0;
 }
 
 bool LineReader::AtEnd() {
-  if (pos_ < buffer_.size()) return false;
+  if (pos_ < end_) return false;
   return !Fill();
 }
 
 bool LineReader::TakeWholeLine(std::string* line) {
   const char* start = buffer_.data() + pos_;
-  size_t avail = buffer_.size() - pos_;
+  size_t avail = end_ - pos_;
   const void* nl = avail ? memchr(start, '\n', avail) : nullptr;
   if (!nl) return false;
   size_t len = static_cast<const char*>(nl) - start;
@@ -176,9 +177,9 @@ bool LineReader::Next(std::string* line) {
   for (;;) {
     if (TakeWholeLine(line)) return true;
     if (!Fill()) {
-      if (pos_ >= buffer_.size()) return false;
-      line->assign(buffer_.data() + pos_, buffer_.size() - pos_);
-      pos_ = buffer_.size();
+      if (pos_ >= end_) return false;
+      line->assign(buffer_.data() + pos_, end_ - pos_);
+      pos_ = end_;
       if (!line->empty() && line->back() == '\r') line->pop_back();
       return true;
     }

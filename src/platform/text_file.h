@@ -68,8 +68,9 @@ class LineReader {
   bool TakeWholeLine(std::string* line);
   int fd_ = -1;
   std::string name_;
-  std::string buffer_;
+  std::string buffer_;  // read bytes are [pos_, end_); the rest is room
   size_t pos_ = 0;
+  size_t end_ = 0;
   bool eof_ = false;
   Status status_;
 };

@@ -1,6 +1,7 @@
 #include "report/renderings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -8,7 +9,11 @@
 
 namespace tabulon {
 
-std::string Index_Text(long row_index) { return " " + std::to_string(row_index); }
+std::string Index_Text(long row_index) {
+  char text[24] = {' '};
+  const char* end = std::to_chars(text + 1, text + sizeof text, row_index).ptr;
+  return std::string(text, static_cast<size_t>(end - text));
+}
 
 std::string Date_Text(const DateValue& date) {
   thread_local DateValue last;

@@ -26,7 +26,8 @@ void WriteTextRow(FileWriter& out, const std::string& index_text) {
   }
   line += "Notes: On #";
   line += index_text;
-  out.WriteLine(line);
+  line += "\r\n";
+  out.Write(line);
 }
 
 }  // namespace tabulon
