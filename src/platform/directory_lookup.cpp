@@ -68,6 +68,9 @@ struct Ahead {
 };
 
 thread_local KeptDirectory kept;
+// The last directory scanned for a single lookup, and its status then.
+thread_local std::string scanned_dir;
+thread_local struct stat scanned_state;
 thread_local std::vector<Answer> answers;
 thread_local size_t next_answer = 0;
 thread_local Ahead ahead;
@@ -307,8 +310,12 @@ std::string LookUpComponent(const std::string& dir, std::string_view component, 
     if (a.component == component && a.dir == dir && SameDirectoryState(a.state, st)) return a.name;
   std::string name;
   struct stat state;
+  // A directory asked about a second time while unchanged is read whole and
+  // kept, so that many lookups in one large directory read it once.
   if ((kept.lookup && kept.dir == dir && SameDirectoryState(st, kept.lookup->status())) ||
-      TakeAhead(dir, st)) {
+      TakeAhead(dir, st) ||
+      (scanned_dir == dir && SameDirectoryState(st, scanned_state) &&
+       LookupWithState(dir, st).ok())) {
     const size_t found = kept.lookup->Find(component);
     if (found != DirectoryLookup::kNone) name = kept.lookup->names()[found];
     state = kept.lookup->status();
@@ -328,6 +335,8 @@ std::string LookUpComponent(const std::string& dir, std::string_view component, 
       return std::string();
     }
     name = found.value();
+    scanned_dir = dir;
+    scanned_state = state;
   }
   if (!name.empty()) Remember(dir, component, name, state);
   return name;

@@ -88,7 +88,9 @@ void ReadAhead(const std::string& dir);
 // (DirectoryLookup::Find), or "" when none does or the directory cannot be
 // read; *error (when given) is then the errno of that failure, else 0. Uses the names SharedLookup
 // keeps or ReadAhead read when they are those of `dir`; otherwise reads the directory keeping only
-// the names that may decide the answer. Remembers the last answers found, for as long as their
+// the names that may decide the answer, and the second time in a row that it must read the same
+// unchanged directory so, reads it whole and keeps its names as SharedLookup does, so that many
+// lookups in one directory read it once. Remembers the last answers found, for as long as their
 // directory stays unchanged, so that resolving the same path again reads nothing.
 std::string LookUpComponent(const std::string& dir, std::string_view component,
                             int* error = nullptr);

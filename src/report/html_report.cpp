@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "listing/folding.h"
-#include "platform/directory_lookup.h"
 #include "platform/drives.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -168,11 +167,7 @@ std::string HtmlReport::ShortNameOfRow(const HtmlRow& row) {
 }
 
 std::string HtmlReport::RealName(const HtmlRow& row, const std::string& host) {
-  if (row.long_name.find('?') == std::string::npos || host.empty()) return row.long_name;
-  // A folder may hold many such names: its names are read once and kept,
-  // while it stays unchanged, for FindComponent to look them up in, rather
-  // than read again for each.
-  (void)SharedLookup(host);
+  if (host.empty()) return row.long_name;
   std::optional<std::string> name = FindComponent(host, ShortNameOfRow(row));
   return name ? *name : row.long_name;
 }
@@ -189,11 +184,12 @@ void HtmlReport::AppendLinkTarget(const HtmlRow& row, std::string* out) {
     link_folder_ += '/';
   }
   if (!relative) out->append(link_folder_);
+  // The listing shows control characters as "?": such a name is looked up.
   const std::string* host = relative ? &base_host_ : link_resolved_ ? &link_host_ : nullptr;
-  if (!host || row.long_name.find('?') == std::string::npos)
-    AppendLinkEscaped(row.long_name, out);
-  else
+  if (host && row.long_name.find('?') != std::string::npos)
     AppendLinkEscaped(RealName(row, *host), out);
+  else
+    AppendLinkEscaped(row.long_name, out);
 }
 
 void HtmlReport::WriteFooter(FileWriter& out) {
