@@ -6,13 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "platform/drives.h"
+#include "platform/hand_off_thread.h"
 
 namespace tabulon {
 namespace {
@@ -209,16 +206,18 @@ bool LineReader::IsFileAt(const std::string& host_path, int* error) const {
   return open_st.st_dev == path_st.st_dev && open_st.st_ino == path_st.st_ino;
 }
 
-// The thread that writes a FileWriter's buffers out, and the one buffer
-// handed to it; guarded by `mutex`.
+// The thread that writes a FileWriter's buffers out, the one buffer handed
+// to it, and the first failure to write one; the thread's between
+// HandOffThread::Hand and WaitIdle.
 struct FileWriter::Background {
-  std::mutex mutex;
-  std::condition_variable changed;
+  explicit Background(FileWriter* writer)
+      : thread([this, writer] {
+          if (failure.ok()) writer->WriteOut(&pending, &failure);
+          pending.clear();
+        }) {}
   std::string pending;
-  bool busy = false;  // `pending` is handed over and not yet written
-  bool stopping = false;
   Status failure;
-  std::thread thread;
+  HandOffThread thread;  // last, so that it ends before the rest goes
 };
 
 FileWriter::FileWriter() = default;
@@ -301,60 +300,32 @@ void FileWriter::WriteOut(std::string* data, Status* failure) {
 
 void FileWriter::HandToThread() {
   if (!background_) {
-    auto background = std::make_unique<Background>();
-    try {
-      background->thread = std::thread([this, b = background.get()] {
-        std::unique_lock<std::mutex> lock(b->mutex);
-        for (;;) {
-          b->changed.wait(lock, [b] { return b->busy || b->stopping; });
-          if (!b->busy) return;
-          lock.unlock();
-          Status failure;
-          if (b->failure.ok()) WriteOut(&b->pending, &failure);
-          b->pending.clear();
-          lock.lock();
-          if (b->failure.ok()) b->failure = failure;
-          b->busy = false;
-          b->changed.notify_all();
-        }
-      });
-    } catch (const std::system_error&) {
+    background_ = std::make_unique<Background>(this);
+    if (!background_->thread.Start()) {
+      background_.reset();
       on_thread_ = false;  // no thread to be had: written here, as without one
       Flush();
       return;
     }
-    background_ = std::move(background);
   }
-  Background& b = *background_;
-  std::unique_lock<std::mutex> lock(b.mutex);
-  b.changed.wait(lock, [&b] { return !b.busy; });
-  if (!b.failure.ok()) {
-    if (status_.ok()) status_ = b.failure;
+  WaitForThread();
+  if (!status_.ok()) {
     buffer_.clear();
     return;
   }
-  b.pending.swap(buffer_);
-  b.busy = true;
-  b.changed.notify_all();
+  background_->pending.swap(buffer_);
+  background_->thread.Hand();
 }
 
 void FileWriter::WaitForThread() {
   if (!background_) return;
-  Background& b = *background_;
-  std::unique_lock<std::mutex> lock(b.mutex);
-  b.changed.wait(lock, [&b] { return !b.busy; });
-  if (!b.failure.ok() && status_.ok()) status_ = b.failure;
+  background_->thread.WaitIdle();
+  if (!background_->failure.ok() && status_.ok()) status_ = background_->failure;
 }
 
 void FileWriter::StopThread() {
   if (!background_) return;
   WaitForThread();
-  {
-    std::lock_guard<std::mutex> lock(background_->mutex);
-    background_->stopping = true;
-  }
-  background_->changed.notify_all();
-  background_->thread.join();
   background_.reset();
 }
 

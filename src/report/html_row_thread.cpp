@@ -1,7 +1,5 @@
 #include "report/html_row_thread.h"
 
-#include <system_error>
-
 #include "platform/text_file.h"
 
 namespace tabulon {
@@ -14,7 +12,11 @@ constexpr size_t kBatchRows = 2048;
 }  // namespace
 
 HtmlRowThread::HtmlRowThread(HtmlReport& report, FileWriter& out)
-    : report_(report), out_(out), filling_(kBatchRows), handed_(kBatchRows) {}
+    : report_(report),
+      out_(out),
+      filling_(kBatchRows),
+      handed_(kBatchRows),
+      thread_([this] { WriteBatch(handed_, handed_rows_); }) {}
 
 HtmlRowThread::~HtmlRowThread() { Finish(); }
 
@@ -22,29 +24,21 @@ HtmlRow& HtmlRowThread::NextRow() {
   if (filled_ == filling_.size()) {
     // Started with the first full batch, once the caller has started what
     // it cannot do without (the interpreter), where the system lets a user
-    // have few threads.
-    if (!thread_.joinable() && !refused_) {
-      try {
-        thread_ = std::thread([this] { Loop(); });
-      } catch (const std::system_error&) {
-        refused_ = true;  // written on the caller's thread instead
-      }
-    }
+    // have few threads; without one, written on the caller's thread.
+    if (!thread_.running() && !refused_) refused_ = !thread_.Start();
     HandOver();
   }
   return filling_[filled_++];
 }
 
 void HtmlRowThread::HandOver() {
-  if (!thread_.joinable()) {
+  if (!thread_.running()) {
     WriteBatch(filling_, filled_);
   } else {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
+    thread_.WaitIdle();
     filling_.swap(handed_);
     handed_rows_ = filled_;
-    busy_ = true;
-    changed_.notify_all();
+    thread_.Hand();
   }
   filled_ = 0;
 }
@@ -53,29 +47,8 @@ void HtmlRowThread::Finish() {
   if (finished_) return;
   finished_ = true;
   if (filled_ > 0) HandOver();
-  if (thread_.joinable()) {
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return !busy_; });
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
+  thread_.Stop();
   failed_ = !out_.status().ok();
-}
-
-void HtmlRowThread::Loop() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return busy_ || stopping_; });
-    if (!busy_) return;
-    lock.unlock();
-    WriteBatch(handed_, handed_rows_);
-    lock.lock();
-    busy_ = false;
-    changed_.notify_all();
-  }
 }
 
 void HtmlRowThread::WriteBatch(const std::vector<HtmlRow>& batch, size_t rows) {

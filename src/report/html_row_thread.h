@@ -1,12 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include "platform/hand_off_thread.h"
 #include "report/html_report.h"
 
 namespace tabulon {
@@ -49,7 +47,6 @@ class HtmlRowThread {
   void HandOver();
   // Writes the first `rows` of `batch`, unless `out` has failed.
   void WriteBatch(const std::vector<HtmlRow>& batch, size_t rows);
-  void Loop();
 
   HtmlReport& report_;
   FileWriter& out_;
@@ -58,16 +55,10 @@ class HtmlRowThread {
   std::atomic<bool> failed_{false};
   bool finished_ = false;
   bool refused_ = false;  // the system would not start the thread
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  // Handed over and not yet written (under mutex_), then the thread's while
-  // it writes them.
+  // Handed over and not yet written: the thread's, as HandOffThread says.
   std::vector<HtmlRow> handed_;
   size_t handed_rows_ = 0;
-  bool busy_ = false;  // under mutex_: handed_ holds rows not yet written
-  bool stopping_ = false;
-  std::thread thread_;
+  HandOffThread thread_;  // last, so that it ends before the rest goes
 };
 
 }  // namespace tabulon
