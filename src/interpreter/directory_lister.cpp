@@ -181,7 +181,19 @@ void Lister::Row(std::string_view short_name, std::string_view long_name, bool i
     block_->text.WriteLine("");
   }
   any_row_ = true;
-  WriteRow(short_name, long_name, is_dir, is_regular, size, mtime);
+  ListedEntry e;
+  e.short_name = short_name;
+  e.long_name = long_name;
+  e.is_dir = is_dir;
+  e.size = is_dir || !is_regular ? 0 : size;
+  e.mtime = mtime;
+  row_.clear();
+  formatter_.Append(e, &row_);
+  block_->text.WriteLine(row_);
+  if (!is_dir) {
+    ++block_->files;
+    block_->bytes += e.size;
+  }
 }
 
 void Lister::ChooseItems(bool with_subdirs) {
@@ -231,23 +243,6 @@ void Lister::LookAt(uint32_t i) {
   look.is_regular = S_ISREG(st.st_mode);
   look.size = S_ISLNK(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
   look.mtime = st.st_mtime;
-}
-
-void Lister::WriteRow(std::string_view short_name, std::string_view long_name, bool is_dir,
-                      bool is_regular, uint64_t size, time_t mtime) {
-  ListedEntry e;
-  e.short_name = short_name;
-  e.long_name = long_name;
-  e.is_dir = is_dir;
-  e.size = is_dir || !is_regular ? 0 : size;
-  e.mtime = mtime;
-  row_.clear();
-  formatter_.Append(e, &row_);
-  block_->text.WriteLine(row_);
-  if (!is_dir) {
-    ++block_->files;
-    block_->bytes += e.size;
-  }
 }
 
 }  // namespace tabulon

@@ -92,7 +92,8 @@ class Lister {
   void ListDots(const struct stat& self, bool at_root, ErrorLog& log);
   // The rows and subdirectories of items_, whose stat calls are done.
   void ListItems(ErrorLog& log, SubdirList* subdirs);
-  // Writes one row, with the directory's header before the first.
+  // Writes one row into the block and counts it, with the directory's
+  // header before the first.
   void Row(std::string_view short_name, std::string_view long_name, bool is_dir, bool is_regular,
            uint64_t size, time_t mtime);
   // Works out which entries match, and the short names of those that need
@@ -110,9 +111,6 @@ class Lister {
   // Looks at entry `i` (its stat calls); runs on any thread and touches
   // looked_[i] alone.
   void LookAt(uint32_t i);
-  // Writes one row into the block and counts it.
-  void WriteRow(std::string_view short_name, std::string_view long_name, bool is_dir,
-                bool is_regular, uint64_t size, time_t mtime);
 
   std::string pattern_;
   bool match_all_;

@@ -33,15 +33,12 @@ constexpr size_t kSpillAt = 256 << 10;
 // Directories read at once across a network: enough to hide a round trip
 // of half a millisecond behind the time it takes to list what comes back.
 constexpr unsigned kNetworkInFlight = 48;
-// Directories read at once on a local disk, with two cores or more: at
-// least this many, enough to keep a cold disk's queue full (a million
-// entries read cold in half the time of two at once), and two per core, so
-// that while the owner takes in a batch every thread still finds one
-// queued. They start on a thread for each of two cores in three: a third is
-// left to the program that reads the listing as it is written, and more
-// threads only take turns with it (and on the kernel's locks) without
-// reading a warm cache any faster. Each read that has to wait for the disk
-// adds a thread, up to one per read.
+// Directories read at once on a local disk, with two cores or more: two
+// per core, at least enough to keep a cold disk's queue full. They start
+// on a thread for each of two cores in three, leaving the rest to the
+// program that reads the listing as it grows (more threads only take turns
+// with it on a warm cache); each read that has to wait for the disk adds a
+// thread, up to one per read.
 constexpr unsigned kLocalInFlight = 16;
 constexpr unsigned kLocalInFlightPerCore = 2;
 // What the output's buffer holds before it writes it out.
@@ -180,7 +177,6 @@ Walk::~Walk() { Drain(); }
 // Drops the reads not yet begun, waits for those in flight and drops them,
 // then every node left, closing what they hold.
 void Walk::Drain() {
-  // Pop closes every node's descriptor, however many reads used it.
   const auto drop = [this](Workers::Job* job) {
     --in_flight_;
     delete static_cast<Read*>(job);
@@ -188,6 +184,9 @@ void Walk::Drain() {
   for (Workers::Job* job : workers_.TakeQueued()) drop(job);
   while (in_flight_ > 0)
     for (Workers::Job* job : workers_.TakeFinished()) drop(job);
+  // No read is left to open from them.
+  for (Node* node : held_) close(std::exchange(node->fd, -1));
+  held_.clear();
   while (!path_.empty()) Pop();
 }
 
@@ -310,22 +309,13 @@ Walk::Node* Walk::NextToWrite() {
   return nullptr;
 }
 
+// Drops the last directory of the path, whose tree is written (or, from
+// Drain, given up).
 void Walk::Pop() {
   Node* top = path_.back();
   path_.pop_back();
-  ReleaseTree(*top);
+  Release(*top);
   if (!path_.empty()) path_.back()->children.pop_front();
-}
-
-// Closes the descriptors of `root` and of every node below it.
-void Walk::ReleaseTree(Node& root) {
-  std::vector<Node*> stack = {&root};
-  while (!stack.empty()) {
-    Node* node = stack.back();
-    stack.pop_back();
-    Release(*node);
-    for (auto& child : node->children) stack.push_back(child.get());
-  }
 }
 
 Walk::Node* Walk::AddChild(Node& parent) {

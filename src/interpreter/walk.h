@@ -37,39 +37,30 @@ struct WalkReport {
 //
 // Ownership (what -> who owns it -> how it passes). This is the one rule
 // for the walk and its Workers and Listers:
-//   options_, out_dir_*, scratch_maker_, the listers_ vector ->
-//     set by the owner before any job is handed out -> only read after
-//     that, by any thread. workers_ guards itself.
-//   pattern_, volume_, at_root_, start_header_, spill_at_, the output, the
-//     error stream, the totals, every other field of the walk -> the owner
-//     -> never passes; a Read carries its own copies of what a worker
-//     needs. Workers only call out_.OpenScratch(), through scratch_maker_
-//     (for the blocks and for the runs of a huge directory), which reads
-//     the output's name and descriptor, changed only before and after a
-//     walk.
-//   every Node (a directory met and not yet written with its whole tree),
-//     its descriptor and its place in the order -> the owner -> never
-//     passes; a worker only opens from a node's descriptor, while the
-//     node's `users` count keeps MakeRoom and ReleaseIfDone from closing
-//     it. Pop closes a whole tree's descriptors regardless: a node is
-//     popped only once every node below it is written (so none is being
-//     read), and Drain waits for every read before the last Pops.
-//   a Read (what to open, and the block read from it, with its scratch
-//     file) -> the owner, then one worker, then the owner again ->
-//     Workers::Hand and Workers::TakeFinished, under the workers' lock.
-//   a Lister, and the DirectoryRuns that fills its tables -> one worker
-//     (listers_[worker]; with no threads, listers_[0] is the owner's) ->
-//     never passes (its count of directories sorted in runs is read by
-//     the owner once Drain has taken every read back), except
-//     that while its worker waits in ForEach for the stat calls of its
-//     directory, the workers that take pieces of them read its fd_,
-//     names_, types_, matched_, items_ and match_all_ (not changed until
-//     ForEach returns) and each writes looked_[i] of its own entries
-//     alone; the workers' lock orders those writes before ForEach returns.
-//   a piece of a directory's stat calls -> the worker that takes it ->
-//     taken and counted done under the workers' lock; the pieces' Group
-//     lives on ForEach's stack, which waits, under that lock, until all
-//     are done.
+//   options_, out_dir_*, scratch_maker_, the listers_ vector -> set before
+//     the first job is handed out -> only read after that, by any thread.
+//   every other field of the walk, and every Node (a directory met and not
+//     yet written with its whole tree) -> the owner -> never passes. A
+//     worker opens from a node's descriptor only while the node's `users`
+//     count keeps MakeRoom and ReleaseIfDone from closing it; Drain closes
+//     the rest once every read has come back.
+//   a Read (what to open, with copies of what the worker needs, and the
+//     block read) -> the owner, then one worker, then the owner again ->
+//     Workers::Hand and TakeFinished, under the workers' lock.
+//   listers_[w], and the DirectoryRuns in it -> worker w (listers_[0] is
+//     the owner's with no threads) -> never passes; the owner reads its
+//     count of directories sorted in runs after Drain. While worker w waits
+//     in ForEach for its directory's stat calls, the workers taking pieces
+//     of them read its fd_, names_, types_, matched_, items_ and match_all_
+//     (unchanged until ForEach returns), and each writes looked_[i] of its
+//     own entries alone; the workers' lock orders those writes before
+//     ForEach returns.
+//   a piece of stat calls -> the worker that takes it -> taken and counted
+//     done under the workers' lock; its Group lives on ForEach's stack,
+//     which waits, under that lock, until every piece is done.
+//   The one call workers make on the output is out_.OpenScratch() (through
+//     scratch_maker_, for blocks and runs); it reads the output's name and
+//     descriptor, which change only before and after a walk.
 //
 // The order: the owner writes the blocks in pre-order. The next directory
 // to write is handed out before any read ahead, whatever the bounds on
@@ -119,7 +110,6 @@ class Walk {
   bool MakeRoom();
   void Keep(Node& node, int fd);
   void Release(Node& node);
-  void ReleaseTree(Node& root);
   void ReleaseIfDone(Node& node);
   void TakeIn(Read* read);
   void Write(Node& node);

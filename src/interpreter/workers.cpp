@@ -78,16 +78,8 @@ std::vector<Workers::Job*> Workers::TakeQueued() {
 
 void Workers::Loop(unsigned worker) {
   std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    if (stopping_) return;
-    Group* group = nullptr;
-    size_t piece = 0;
-    Job* job = nullptr;
-    if (!TakePiece(&group, &piece) && !jobs_.empty()) {
-      job = jobs_.front();
-      jobs_.pop_front();
-    }
-    if (!group && !job) {
+  while (!stopping_) {
+    if (groups_.empty() && jobs_.empty()) {
       ++idle_;
       work_.wait(lock);
       --idle_;
@@ -96,6 +88,10 @@ void Workers::Loop(unsigned worker) {
     }
     // Whoever hands work out wakes one worker at most; each worker that
     // takes some wakes the next while more is left.
+    Group* group = groups_.empty() ? nullptr : groups_.front();
+    const size_t piece = group ? NextPiece(group) : 0;
+    Job* job = group ? nullptr : jobs_.front();
+    if (job) jobs_.pop_front();
     if ((!jobs_.empty() || !groups_.empty()) && WakeOne()) work_.notify_one();
     if (group) {
       pieces_shared_.fetch_add(1, std::memory_order_relaxed);
@@ -118,13 +114,6 @@ void Workers::RunJob(Job* job, unsigned worker) {
   jobs_run_.fetch_add(1, std::memory_order_relaxed);
   if (counted && getrusage(RUSAGE_THREAD, &after) == 0 && after.ru_inblock > before.ru_inblock)
     jobs_waited_.fetch_add(1, std::memory_order_relaxed);
-}
-
-bool Workers::TakePiece(Group** group, size_t* piece) {
-  if (groups_.empty()) return false;
-  *group = groups_.front();
-  *piece = NextPiece(*group);
-  return true;
 }
 
 size_t Workers::NextPiece(Group* group) {

@@ -100,8 +100,6 @@ class Workers {
   bool OwnerMayGoOn() const;
   // Runs `job` as worker `worker`, and counts it when it had to wait.
   void RunJob(Job* job, unsigned worker);
-  // Takes the next piece of the first group that has one; under mutex_.
-  bool TakePiece(Group** group, size_t* piece);
   // Takes the next piece of `group`, which has one left, and drops the
   // group from the list once it has none; under mutex_.
   size_t NextPiece(Group* group);
