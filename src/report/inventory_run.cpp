@@ -23,6 +23,7 @@
 #include "platform/listing_layout.h"
 #include "platform/text.h"
 #include "report/inventory_view.h"
+#include "report/report_folder_lock.h"
 #include "report/report_pair.h"
 #include "report/report_writer.h"
 #include "report/unread_folders.h"
@@ -183,6 +184,12 @@ Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& p
   Result<std::string> program_host =
       ReadableDirectory(exec.drives, program_dos, "The report directory");
   if (!program_host.ok()) return program_host.status();
+  // Another copy with another prefix may be writing the same reports.
+  ReportFolderLock folder_lock;
+  s = folder_lock.Acquire(program_host.value(), [&] { exec.runner.Idle(); });
+  if (!s.ok())
+    return Status::Fail("the reports in " + ShowControlCharacters(program_dos) +
+                        " cannot be locked: " + s.message());
   s = RecoverReportPair(program_host.value(), Text_Report_Name, Html_Report_Name);
   if (!s.ok())
     return Status::Fail("the reports in " + ShowControlCharacters(program_dos) +
@@ -269,6 +276,10 @@ Status RecoverReports(ExecContext& exec, const std::string& program_dir) {
   Result<std::string> host = exec.drives.ToHost(WithTrailingBackslash(program_dir));
   struct stat st;
   if (!host.ok() || stat(host.value().c_str(), &st) != 0) return Status::Ok();  // nothing there
+  ReportFolderLock folder_lock;
+  s = folder_lock.TryAcquire(host.value());
+  if (s.error() == EWOULDBLOCK) return Status::Ok();
+  if (!s.ok()) return s;
   return RecoverReportPair(host.value(), Text_Report_Name, Html_Report_Name);
 }
 

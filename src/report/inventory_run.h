@@ -26,15 +26,18 @@ inline constexpr const char* Html_Report_Name = "FILE_DAT.html";
 // A step that fails (a listing that cannot be read, a report that cannot be
 // written) ends the run with a failure naming the file and the reason; the
 // files are closed and the reports of an earlier run stay as they were, so a
-// half-written report is never left under the report names. Before anything
-// else in the program directory, a replacement of the reports that a crash
-// cut short is finished or undone.
+// half-written report is never left under the report names. While another
+// copy of the program writes the reports of the same directory, the run
+// waits for it, calling the runner's Idle(). Before anything else in the
+// program directory, a replacement of the reports that a crash cut short is
+// finished or undone.
 Status InventoryRun(ExecContext& exec, InventoryView& view, const std::string& program_dir);
 
 // For the start of the program: finishes or undoes a replacement of the two
 // reports in DOS directory `program_dir` that a crash cut short
 // (RecoverReportPair), unless another copy of the program holds the scratch
-// lock and so may be replacing them. A failure names the reason; the next
+// lock or the directory's lock (ReportFolderLock) and so may be replacing
+// them. A failure names the reason; the next
 // inventory into that directory tries again before anything else.
 Status RecoverReports(ExecContext& exec, const std::string& program_dir);
 

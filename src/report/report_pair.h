@@ -74,8 +74,8 @@ class ReportPair {
 // pair `text_name` / `html_name` that a crash cut short, so that both are
 // the earlier ones or both the new ones, and removes the temporary files
 // (".partial", ".earlier", ".commit"). Nothing to do is success. Must not
-// run while another process replaces the same pair (the scratch lock keeps
-// the program's own runs apart). A failure names the file and the reason.
+// run while another process replaces the same pair (ReportFolderLock keeps
+// copies of the program apart). A failure names the file and the reason.
 Status RecoverReportPair(const std::string& host_dir, const std::string& text_name,
                          const std::string& html_name);
 

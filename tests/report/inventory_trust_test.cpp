@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "exec/scratch_lock.h"
 #include "report/inventory_run.h"
@@ -398,6 +399,27 @@ TEST_F(InventoryTrust, ASecondRunWaitsForTheFirstToReleaseTheLock) {
   }});
   ASSERT_TRUE(run.status.ok()) << run.status.message();
   EXPECT_GE(idles, 5);
+  EXPECT_NE(run.text.find("\ta.txt\t"), std::string::npos);
+}
+
+TEST_F(InventoryTrust, ACopyWithAnotherPrefixWritingTheSameReportsIsWaitedFor) {
+  prefix.Dir("Tabulon App");
+  prefix.File("tree/a.txt");
+  // Another copy of the program, with a prefix of its own, writes the
+  // reports of the same directory: nothing of this run starts until it ends.
+  int other = open(prefix.c("Tabulon App").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  int idles = 0;
+  size_t commands_while_held = 0;
+  InventoryOutcome run = Inventory("c:\\tree\\", {.idle = [&] {
+    if (other < 0) return;
+    commands_while_held += runner.commands.size();
+    if (++idles == 5) close(std::exchange(other, -1));  // the other copy ends
+  }});
+  ASSERT_TRUE(run.status.ok()) << run.status.message();
+  EXPECT_EQ(idles, 5);
+  EXPECT_EQ(commands_while_held, 0u);
   EXPECT_NE(run.text.find("\ta.txt\t"), std::string::npos);
 }
 
