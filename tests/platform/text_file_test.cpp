@@ -123,7 +123,9 @@ TEST(FileWriter, WritingBehindChangesNothingWritten) {
   ASSERT_TRUE(out.Create(p.c("behind.txt")).ok());
   out.WriteBehind(1 << 10);
   for (int round = 0; round < 2; ++round) {
-    if (round == 1) ASSERT_TRUE(out.Rewind().ok());
+    if (round == 1) {
+      ASSERT_TRUE(out.Rewind().ok());
+    }
     for (size_t at = 0; at < expected.size(); at += 1000)
       out.Write(std::string_view(expected).substr(at, 1000));
     ASSERT_TRUE(out.Flush().ok());
@@ -168,7 +170,9 @@ TEST(FileWriter, WritingOnAThreadWritesTheSameAndFailsTheSame) {
     out.WriteBehind(64 << 10);
     EXPECT_TRUE(out.Create(path).ok());
     for (int round = 0; round < 2; ++round) {
-      if (round == 1) EXPECT_TRUE(out.Rewind().ok());
+      if (round == 1) {
+        EXPECT_TRUE(out.Rewind().ok());
+      }
       for (size_t at = 0; at < rows.size(); at += 999) {
         out.Write(std::string_view(rows).substr(at, 999));
         if (at % (300 * 999) == 0) out.WriteFrom(source, 0, 8);
