@@ -434,9 +434,14 @@ void Walk::Release(Node& node) {
   held_.erase(std::find(held_.begin(), held_.end(), &node));
 }
 
-// Closes the descriptor of a directory that nothing will open from again.
+// Closes the descriptor of a directory that nothing will open from again:
+// no read uses it, and every subdirectory has a node and has been read (a
+// node made but not handed out, or to be read again, opens from it).
 void Walk::ReleaseIfDone(Node& node) {
-  if (node.users == 0 && !node.has_more() && node.depth > 1) Release(node);
+  if (node.users > 0 || node.has_more() || node.depth == 1) return;
+  for (const auto& child : node.children)
+    if (child->state == Node::kNew) return;
+  Release(node);
 }
 
 // Takes in a read that a worker finished.
@@ -445,7 +450,6 @@ void Walk::TakeIn(Read* read_ptr) {
   --in_flight_;
   Node& node = *read->node;
   --read->anchor_node->users;
-  ReleaseIfDone(*read->anchor_node);
   if (read->outcome == Read::kAgain) {
     // With nothing else being read and no descriptor but the start's held,
     // no descriptor can be freed for the next directory: it fails.
@@ -456,6 +460,7 @@ void Walk::TakeIn(Read* read_ptr) {
       if (!read->no_room.empty())
         descriptor_bound_ = std::max<size_t>(2, held_.size() + in_flight_);
       node.state = Node::kNew;
+      ReleaseIfDone(*read->anchor_node);
       return;
     }
     ErrorLog log(&read->block.failures);
@@ -463,6 +468,7 @@ void Walk::TakeIn(Read* read_ptr) {
     read->block.status = log.status();
     read->outcome = Read::kFailed;
   }
+  ReleaseIfDone(*read->anchor_node);
   if (read->outcome == Read::kLost) {
     Node* lost = node.parent;
     while (lost->depth > read->anchor_node->depth + 1 + read->lost_hop) lost = lost->parent;

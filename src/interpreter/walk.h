@@ -39,6 +39,7 @@ struct WalkReport {
 // for the walk and its Workers and Listers:
 //   options_, out_dir_*, scratch_maker_, the listers_ vector -> set before
 //     the first job is handed out -> only read after that, by any thread.
+//     workers_ guards itself (see workers.h).
 //   every other field of the walk, and every Node (a directory met and not
 //     yet written with its whole tree) -> the owner -> never passes. A
 //     worker opens from a node's descriptor only while the node's `users`
@@ -63,12 +64,13 @@ struct WalkReport {
 //     descriptor, which change only before and after a walk.
 //
 // The order: the owner writes the blocks in pre-order. The next directory
-// to write is handed out before any read ahead, whatever the bounds on
-// reading ahead, and jumps the queue of jobs not yet taken, so the walk
-// always moves on (when no descriptor can be had for it, a read in
-// flight holds one, and the owner waits for that read to end); others are
-// read ahead in the order they will be written, while fewer than a set
-// number of blocks (and bytes) wait to be written. A directory that holds
+// to write, when it is not being read yet, is handed out before any read
+// ahead, whatever the bounds on reading ahead, and jumps the queue of jobs
+// not yet taken, so the walk always moves on (when no descriptor can be
+// had for it, a read in flight holds one, and the owner waits for that
+// read to end); one handed out earlier to read ahead keeps its place in
+// the queue. Others are read ahead in the order they will be written,
+// while fewer than a set number of blocks (and bytes) wait to be written. A directory that holds
 // the output is read only when it is next, so that the output's own row
 // shows what was written before it, as on one thread. A directory that
 // finds no descriptor is read again when it is next; when it is next,

@@ -63,6 +63,26 @@ struct Listed {
   WalkReport report;
 };
 
+// Reads what child `pid` writes to `fd` until the child closes it, into
+// *told. A child that has not finished within two minutes hangs: it is
+// killed, and the result is false.
+bool ReadFromChild(int fd, pid_t pid, std::string* told) {
+  char buffer[4096];
+  for (;;) {
+    struct pollfd watch = {fd, POLLIN, 0};
+    const int ready = poll(&watch, 1, 120000);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      kill(pid, SIGKILL);
+      return false;
+    }
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;
+    told->append(buffer, static_cast<size_t>(n));
+  }
+}
+
 // Lists `pattern` the way `way` says into `out` on drive C, in a child
 // process that permissions hold back (as nobody when the tests run as
 // root), so that locked folders are failures. With `file_limit` the
@@ -116,18 +136,14 @@ Listed ListWith(const TempPrefix& p, const std::string& pattern, const Way& way,
   }
   close(pipe_fds[1]);
   std::string told;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    told.append(buffer, static_cast<size_t>(n));
-  }
+  const bool finished = pid > 0 && ReadFromChild(pipe_fds[0], pid, &told);
   close(pipe_fds[0]);
   Listed run;
   int wait_status = 0;
-  if (pid < 0 || waitpid(pid, &wait_status, 0) != pid || !WIFEXITED(wait_status) ||
+  if (pid < 0 || waitpid(pid, &wait_status, 0) != pid || !finished || !WIFEXITED(wait_status) ||
       WEXITSTATUS(wait_status) >= 125) {
-    ADD_FAILURE() << "the child listing " << pattern << " did not end normally";
+    ADD_FAILURE() << "the child listing " << pattern << " the way " << way.name
+                  << (finished ? " did not end normally" : " never finished");
     return run;
   }
   run.status = WEXITSTATUS(wait_status);
@@ -302,21 +318,7 @@ std::string TellFromChild(const std::function<std::string()>& work) {
   }
   close(pipe_fds[1]);
   std::string told;
-  char buffer[4096];
-  for (;;) {
-    struct pollfd watch = {pipe_fds[0], POLLIN, 0};
-    const int ready = poll(&watch, 1, 60000);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) {
-      kill(pid, SIGKILL);
-      told = "the child never finished";
-      break;
-    }
-    const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    told.append(buffer, static_cast<size_t>(n));
-  }
+  if (!ReadFromChild(pipe_fds[0], pid, &told)) told = "the child never finished";
   close(pipe_fds[0]);
   int wait_status = 0;
   if (waitpid(pid, &wait_status, 0) != pid || !WIFEXITED(wait_status) ||
@@ -468,6 +470,56 @@ TEST(Walk, TheOutputsOwnRowAfterALargeBlockIsAsOnOneThread) {
   ASSERT_EQ(chmod(p.c("t/b").c_str(), 0777), 0);
   const Listed one = ExpectSameEveryWay(p, "c:\\t\\*.*", "t/b/out.dir");
   ASSERT_NE(one.listing.find("out.dir"), std::string::npos);
+}
+
+TEST(Walk, DescriptorsHeldElsewhereInTheProcessLeaveTheListingAsItIs) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "needs a process with no descriptor to spare";
+#endif
+  // A comb: each level holds the next one and a sibling with a file, so
+  // that the walk keeps a descriptor for every level it is still below.
+  TempPrefix p;
+  std::string level = "t";
+  for (int i = 0; i < 40; ++i) {
+    p.File(level + "/e/f.txt", "f");
+    level += "/d";
+  }
+  p.File(level + "/last.txt", "l");
+  struct Case {
+    const char* name;
+    unsigned in_flight;
+    bool every_step;
+  };
+  const Case cases[] = {{"one thread", 1, false}, {"eight", 8, false}, {"every step", 8, true}};
+  for (const Case& c : cases) {
+    const std::string told = TellFromChild([&] {
+      const auto list = [&](const std::string& name) {
+        FileWriter out;
+        if (!out.Create(p.c(name)).ok()) return std::string("no output");
+        DirOptions options;
+        options.recursive = true;
+        options.in_flight = c.in_flight;
+        options.hand_out_every_step = c.every_step;
+        std::ostringstream err;
+        const int status = RunDir(p.drives(), "c:\\t\\*.*", options, out, err);
+        return std::to_string(status) + "\n" + err.str() + (out.Close().ok() ? "" : "not closed\n");
+      };
+      const std::string free_run = list("free.dir");
+      // The walk counts on about half of a limit of 64 and finds a few
+      // descriptors left: the rest are held by the caller.
+      struct rlimit rl;
+      getrlimit(RLIMIT_NOFILE, &rl);
+      rl.rlim_cur = 64;
+      if (setrlimit(RLIMIT_NOFILE, &rl) != 0) return std::string("no limit");
+      for (int fd = 0; fd >= 0 && fd < 57;) fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      const std::string tight_run = list("tight.dir");
+      if (tight_run != free_run) return "with few descriptors: " + tight_run;
+      return testing::ReadFile(p.c("tight.dir")) == testing::ReadFile(p.c("free.dir"))
+                 ? std::string("same")
+                 : std::string("the listing differs");
+    });
+    EXPECT_EQ(told, "same") << c.name;
+  }
 }
 
 // Builds a chain `depth` levels deep under host directory `top`, each level
