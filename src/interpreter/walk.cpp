@@ -22,7 +22,6 @@
 namespace tabulon {
 namespace {
 
-constexpr int kSubdirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // No more is handed out to read ahead while this many blocks, or bytes in
 // memory, wait to be written (one block with hand_out_every_step); reads
 // already in flight still come in on top.
@@ -107,48 +106,12 @@ struct Walk::Node {
   bool has_more() const { return !broken && made < subdirs.size(); }
 };
 
-// The reading of one directory: what to open (set by the owner), and what
-// came of it (set by the worker).
-struct Walk::Read : Workers::Job {
-  struct Hop {
-    std::string name;
-    dev_t dev;
-    ino_t ino;
-    size_t header_len;  // its header path is `header` cut to this length
-  };
-  Walk* walk = nullptr;
+// A directory's read, with what the owner keeps of it.
+struct Walk::Read : DirectoryRead {
+  using DirectoryRead::DirectoryRead;
   Node* node = nullptr;
-  Node* anchor_node = nullptr;
-  int anchor = -1;          // opened from this descriptor,
-  std::vector<Hop> hops;  // down these directories,
-  std::string name;       // then this one; "" for the start itself
-  std::string header;
-  bool at_root = false;
-  // Handed out as the next to write: it may be the directory that holds
-  // the output, and when it finds no descriptor it may fail.
-  bool handed_as_next = false;
-
-  // kOpened: opened and read as far as it could be (its failures are in
-  // its block). kFailed: it could not be opened, or its own status read.
-  // kLost: a directory on the way down was gone or another one. kAgain: to
-  // be read again when it is the next to write; `no_room` then says why,
-  // when it was for want of a descriptor.
-  enum Outcome { kOpened, kFailed, kLost, kAgain } outcome = kFailed;
-  std::string no_room;
-  size_t lost_hop = 0;
-  int fd = -1;  // open when it has subdirectories to open from it
-  dev_t dev = 0;
-  ino_t ino = 0;
-  DirectoryBlock block;
-  SubdirList subdirs;
+  Node* anchor_node = nullptr;  // holds `anchor`
   uint64_t counted = 0;  // what it counts against the bound while it waits
-
-  Read(size_t spill_at, const BlockText::ScratchMaker* make_scratch)
-      : block(spill_at, make_scratch) {}
-  ~Read() override {
-    if (fd >= 0) close(fd);
-  }
-  void Run(unsigned worker) override { walk->ReadDirectory(*this, worker); }
 };
 
 Walk::Walk(const DirOptions& options, std::string pattern, std::string volume, FileWriter& out,
@@ -161,16 +124,8 @@ Walk::Walk(const DirOptions& options, std::string pattern, std::string volume, F
       err_(err),
       spill_at_(options.hand_out_every_step ? 0 : kSpillAt),
       descriptor_bound_(DescriptorBound(options.max_open_dirs)),
-      workers_(options.hand_out_every_step) {
-  scratch_maker_ = [this] { return MakeScratch(); };
-  struct stat st;
-  if (!out.name().empty() && out.name()[0] == '/' &&
-      stat(HostDirectoryOf(out.name()).c_str(), &st) == 0) {
-    out_dir_known_ = true;
-    out_dir_dev_ = st.st_dev;
-    out_dir_ino_ = st.st_ino;
-  }
-}
+      reader_(pattern_, options.recursive, out, workers_),
+      workers_(options.hand_out_every_step) {}
 
 Walk::~Walk() { Drain(); }
 
@@ -188,11 +143,6 @@ void Walk::Drain() {
   for (Node* node : held_) close(std::exchange(node->fd, -1));
   held_.clear();
   while (!path_.empty()) Pop();
-}
-
-int Walk::MakeScratch() const {
-  const int fd = out_.OpenScratch();
-  return fd >= 0 ? fd : OpenTempScratchFile();
 }
 
 void Walk::Run(int fd, const struct stat& self, const std::string& header, bool at_root) {
@@ -219,7 +169,6 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   if (options_.after_directory) in_flight = 1;
   const unsigned most = static_cast<unsigned>(
       std::min<size_t>(in_flight, std::max<size_t>(1, descriptor_bound_ - 1)));
-  listers_.resize(most);
   // Every step starts on two threads and adds one for each read, as though
   // each had waited.
   first_threads_ = std::min(options_.hand_out_every_step ? 2 : first_threads_, most);
@@ -231,9 +180,8 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   const size_t run_bytes =
       options_.hand_out_every_step
           ? 256
-          : std::clamp<size_t>(kListerBytes / listers_.size(), 256 << 10, Lister::kRunBytes);
-  for (auto& lister : listers_)
-    lister = std::make_unique<Lister>(pattern_, options_.recursive, run_bytes, &scratch_maker_);
+          : std::clamp<size_t>(kListerBytes / most, 256 << 10, Lister::kRunBytes);
+  reader_.MakeListers(most, run_bytes);
 
   top_ = std::make_unique<Node>();
   top_->state = Node::kWritten;
@@ -254,7 +202,7 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   report_.workers = workers_.threads();
   report_.handed_out = workers_.jobs_run();
   report_.pieces_shared = workers_.pieces_shared();
-  for (const auto& lister : listers_) report_.sorted_in_runs += lister->sorted_in_runs();
+  report_.sorted_in_runs = reader_.sorted_in_runs();
   if (options_.report) *options_.report = report_;
 }
 
@@ -370,8 +318,7 @@ Walk::Node* Walk::FindReady() {
 // for it now.
 bool Walk::HandOut(Node& node, bool is_next) {
   if (!MakeRoom()) return false;
-  auto read = std::make_unique<Read>(spill_at_, &scratch_maker_);
-  read->walk = this;
+  auto read = std::make_unique<Read>(&reader_, spill_at_, reader_.scratch_maker());
   read->node = &node;
   read->handed_as_next = is_next;
   read->header = HeaderOf(node);
@@ -572,97 +519,6 @@ std::string Walk::HeaderOf(const Node& node) const {
     header.append(below[i]->short_name.view());
   }
   return header;
-}
-
-// Worker: reads the directory of `read` into its block.
-void Walk::ReadDirectory(Read& read, unsigned worker) {
-  ErrorLog log(&read.block.failures);
-  const int fd = OpenDirectory(read, log);
-  if (fd >= 0) {
-    // The start's descriptor is the walk's; any other was opened here.
-    const bool opened_here = !read.name.empty();
-    struct stat st;
-    if (FstatNoAtime(fd, &st) != 0) {
-      const int error = errno;
-      log.Fail(kExitFailed, ErrnoMessage("Cannot read " + read.header, error));
-    } else if (out_dir_known_ && !read.handed_as_next && st.st_dev == out_dir_dev_ &&
-               st.st_ino == out_dir_ino_) {
-      read.outcome = Read::kAgain;
-    } else {
-      read.outcome = Read::kOpened;
-      read.dev = st.st_dev;
-      read.ino = st.st_ino;
-      Lister& lister = *listers_[worker];
-      Status s = lister.Read(fd, read.header);
-      if (s.ok()) {
-        const ShareLooks share = [this](size_t count, const std::function<void(size_t)>& look) {
-          workers_.ForEach(count, look);
-        };
-        lister.List(fd, st, read.at_root, read.header, share, &read.block, log,
-                    options_.recursive ? &read.subdirs : nullptr);
-      } else if (s.error() == EACCES || s.error() == EPERM) {
-        log.DirectoryDenied(read.header);
-      } else {
-        log.Fail(kExitFailed, "Cannot read " + s.message());
-      }
-    }
-    if (opened_here && read.outcome == Read::kOpened && read.subdirs.size() > 0)
-      read.fd = fd;
-    else if (opened_here)
-      close(fd);
-  }
-  read.block.text.Finish();
-  read.block.status = log.status();
-}
-
-// Worker: when `error` (from opening `header`) says that no descriptor was
-// left, marks `read` to be read again and returns true.
-bool Walk::NoRoom(Read& read, const std::string& header, int error) {
-  if (error != EMFILE && error != ENFILE) return false;
-  read.outcome = Read::kAgain;
-  read.no_room = ErrnoMessage("Cannot open " + header, error);
-  return true;
-}
-
-// Worker: opens the directory of `read`: from its anchor, down its hops,
-// each checked to be the directory it was. Says why not on `log` and
-// returns -1 when it cannot.
-int Walk::OpenDirectory(Read& read, ErrorLog& log) {
-  int fd = read.anchor;
-  for (size_t k = 0; k < read.hops.size(); ++k) {
-    const Read::Hop& hop = read.hops[k];
-    const int next = openat(fd, hop.name.c_str(), kSubdirFlags);
-    int error = errno;
-    struct stat st;
-    const bool opened = next >= 0 && FstatNoAtime(next, &st) == 0;
-    if (next >= 0 && !opened) error = errno;
-    if (k > 0) close(fd);
-    if (opened && st.st_dev == hop.dev && st.st_ino == hop.ino) {
-      fd = next;
-      continue;
-    }
-    if (next >= 0) close(next);
-    const std::string header = read.header.substr(0, hop.header_len);
-    if (NoRoom(read, header, error)) return -1;
-    read.outcome = Read::kLost;
-    read.lost_hop = k;
-    if (!opened)
-      log.Fail(kExitFailed, ErrnoMessage("Cannot open " + header + " again", error));
-    else
-      log.Fail(kExitFailed, "Directory changed during the listing - " + header);
-    return -1;
-  }
-  if (read.name.empty()) return fd;
-  const int opened = openat(fd, read.name.c_str(), kSubdirFlags);
-  const int error = errno;
-  if (!read.hops.empty()) close(fd);
-  if (opened >= 0 || NoRoom(read, read.header, error)) return opened;
-  if (error == EACCES || error == EPERM) {
-    log.Fail(kExitUnreadable, std::string(kAccessDenied) + read.header);
-  } else {
-    log.Fail(kExitFailed, ErrnoMessage("Cannot open " + read.header, error));
-  }
-  return -1;
 }
 
 }  // namespace tabulon

@@ -13,6 +13,7 @@
 
 #include "interpreter/dir_command.h"
 #include "interpreter/directory_lister.h"
+#include "interpreter/directory_reader.h"
 #include "interpreter/error_log.h"
 #include "interpreter/workers.h"
 #include "platform/text_file.h"
@@ -36,32 +37,33 @@ struct WalkReport {
 // the owner.
 //
 // Ownership (what -> who owns it -> how it passes). This is the one rule
-// for the walk and its Workers and Listers:
-//   options_, out_dir_*, scratch_maker_, the listers_ vector -> set before
-//     the first job is handed out -> only read after that, by any thread.
-//     workers_ guards itself (see workers.h).
-//   every other field of the walk, and every Node (a directory met and not
-//     yet written with its whole tree) -> the owner -> never passes. A
-//     worker opens from a node's descriptor only while the node's `users`
-//     count keeps MakeRoom and ReleaseIfDone from closing it; Drain closes
-//     the rest once every read has come back.
-//   a Read (what to open, with copies of what the worker needs, and the
-//     block read) -> the owner, then one worker, then the owner again ->
-//     Workers::Hand and TakeFinished, under the workers' lock.
-//   listers_[w], and the DirectoryRuns in it -> worker w (listers_[0] is
-//     the owner's with no threads) -> never passes; the owner reads its
-//     count of directories sorted in runs after Drain. While worker w waits
-//     in ForEach for its directory's stat calls, the workers taking pieces
-//     of them read its fd_, names_, types_, matched_, items_ and match_all_
-//     (unchanged until ForEach returns), and each writes looked_[i] of its
-//     own entries alone; the workers' lock orders those writes before
-//     ForEach returns.
+// for the walk and its Workers, DirectoryReader and Listers:
+//   reader_ (DirectoryReader) -> set up by the owner before the first job
+//     is handed out -> only read after that, by any thread, but for the
+//     listers: listers_[w] (and the DirectoryRuns in it) belongs to worker
+//     w (listers_[0] to the owner with no threads), and the owner reads
+//     their counts of directories sorted in runs only after Drain. While
+//     worker w waits in ForEach for its directory's stat calls, the workers
+//     taking pieces of them read its lister's fd_, names_, types_,
+//     matched_, items_ and match_all_ (unchanged until ForEach returns),
+//     and each writes looked_[i] of its own entries alone; the workers'
+//     lock orders those writes before ForEach returns. The one call a
+//     worker makes on the output is OpenScratch(), through the reader's
+//     scratch maker; it reads the output's name and descriptor, which
+//     change only before and after a walk.
+//   workers_ -> guards itself (see workers.h).
+//   a Read (a DirectoryRead: what to open, and the block read) -> the
+//     owner, then one worker, then the owner again -> Workers::Hand and
+//     TakeFinished, under the workers' lock. Its node, anchor_node and
+//     counted are the owner's alone.
 //   a piece of stat calls -> the worker that takes it -> taken and counted
 //     done under the workers' lock; its Group lives on ForEach's stack,
 //     which waits, under that lock, until every piece is done.
-//   The one call workers make on the output is out_.OpenScratch() (through
-//     scratch_maker_, for blocks and runs); it reads the output's name and
-//     descriptor, which change only before and after a walk.
+//   every other field of the walk, and every Node (a directory met and not
+//     yet written with its whole tree) -> the owner -> never passes. A
+//     worker opens from a node's descriptor (the read's `anchor`) only
+//     while the node's `users` count keeps MakeRoom and ReleaseIfDone from
+//     closing it; Drain closes the rest once every read has come back.
 //
 // The order: the owner writes the blocks in pre-order. The next directory
 // to write, when it is not being read yet, is handed out before any read
@@ -121,12 +123,6 @@ class Walk {
   void Pop();
   void Drain();
 
-  // Worker.
-  void ReadDirectory(Read& read, unsigned worker);
-  int OpenDirectory(Read& read, ErrorLog& log);
-  static bool NoRoom(Read& read, const std::string& header, int error);
-  int MakeScratch() const;
-
   const DirOptions& options_;
   const std::string pattern_;
   const std::string volume_;
@@ -135,12 +131,6 @@ class Walk {
   std::ostream& err_;
   bool at_root_ = false;
   std::string start_header_;
-  bool out_dir_known_ = false;
-  dev_t out_dir_dev_ = 0;
-  ino_t out_dir_ino_ = 0;
-  BlockText::ScratchMaker scratch_maker_;
-
-  // Owner only.
   size_t spill_at_;
   // The most directory descriptors held at once, reads in flight included;
   // lowered for the rest of the walk when an open finds none left.
@@ -161,9 +151,9 @@ class Walk {
   WalkReport report_;
   std::string copy_buffer_;
 
-  // One per worker, made before any job is handed out; each as the
-  // ownership rule above says.
-  std::vector<std::unique_ptr<Lister>> listers_;
+  // Shared with the workers, as the ownership rule above says; the workers
+  // (and their threads) go first.
+  DirectoryReader reader_;
   Workers workers_;
 };
 
