@@ -1,9 +1,7 @@
 #include "interpreter/walk.h"
 
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <stdlib.h>
@@ -14,10 +12,8 @@
 #include <thread>
 
 #include "interpreter/exit_status.h"
-#include "platform/drives.h"
 #include "platform/listing_layout.h"
 #include "platform/network_file_system.h"
-#include "platform/stat_no_atime.h"
 
 namespace tabulon {
 namespace {
@@ -40,8 +36,6 @@ constexpr unsigned kNetworkInFlight = 48;
 // thread, up to one per read.
 constexpr unsigned kLocalInFlight = 16;
 constexpr unsigned kLocalInFlightPerCore = 2;
-// What the output's buffer holds before it writes it out.
-constexpr size_t kOutputChunk = 64 << 10;
 // What the listers' runs of huge directories take in memory together, at
 // most (each between a quarter megabyte and Lister::kRunBytes).
 constexpr size_t kListerBytes = 16 << 20;
@@ -451,7 +445,7 @@ void Walk::Write(Node& node) {
     CopyOut(block.text);
     // Written from memory, a text this long would have left nothing in the
     // output's buffer.
-    if (block.text.size() >= kOutputChunk) out_.Flush();
+    if (block.text.size() >= FileWriter::kFlushAt) out_.Flush();
   } else {
     out_.Write(block.text.memory());
   }
@@ -473,7 +467,7 @@ void Walk::Write(Node& node) {
 // buffer, so that the output is written in the same pieces, and is as long
 // at each moment, as when the text was in memory.
 void Walk::CopyOut(const BlockText& text) {
-  copy_buffer_.resize(kOutputChunk);
+  copy_buffer_.resize(FileWriter::kFlushAt);
   for (uint64_t at = 0; at < text.size() && out_.status().ok();) {
     const ssize_t n =
         pread(text.scratch(), copy_buffer_.data(),

@@ -264,7 +264,7 @@ void FileWriter::Write(std::string_view text) {
   if (!status_.ok() || fd_ < 0) return;
   written_ += text.size();
   buffer_.append(text);
-  if (!on_thread_ && buffer_.size() >= kChunk) Flush();
+  if (!on_thread_ && buffer_.size() >= kFlushAt) Flush();
   if (on_thread_ && buffer_.size() >= kThreadChunk) HandToThread();
 }
 

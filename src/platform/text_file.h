@@ -79,6 +79,10 @@ class LineReader {
 // the first failure is kept, so a caller may check once, at Close().
 class FileWriter {
  public:
+  // What the buffer holds, on the caller's thread, before a Write sends it
+  // to the file.
+  static constexpr size_t kFlushAt = 1 << 16;
+
   FileWriter();
   ~FileWriter();
   FileWriter(const FileWriter&) = delete;
