@@ -1,6 +1,7 @@
 #include "report/html_report.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "listing/folding.h"
 #include "platform/drives.h"
@@ -18,6 +19,21 @@ namespace {
 // its last characters, the second.
 constexpr size_t kNameWhole = 26, kNameTail = 24;
 constexpr size_t kDirWhole = 30, kDirTail = 26;
+
+// The markup of a row, around its texts.
+constexpr std::string_view kRowStart = "<TR>\r\n<TD>", kNextCell = "</TD>\r\n<TD>",
+                           kCellEnd = "</TD>\r\n", kRightCell = "<TD ALIGN=RIGHT>",
+                           kNextRightCell = "</TD>\r\n<TD ALIGN=RIGHT>",
+                           kDirectorySizeCell =
+                               "<TD ALIGN=RIGHT><strong>DIRECTORY</strong></TD>\r\n",
+                           kLinkStart = "<TD><a href=\"", kLinkEnd = "\">", kCut = "...",
+                           kLinkNextCell = "</a></TD>\r\n<TD>", kRowEnd = "</TD>\r\n</TR>\r\n";
+// At least the markup of any row.
+constexpr size_t kRowMarkupMost =
+    kRowStart.size() + kNextCell.size() + kDirectorySizeCell.size() + kRightCell.size() +
+    kCellEnd.size() + kRightCell.size() + kNextRightCell.size() + kCellEnd.size() +
+    kLinkStart.size() + kLinkEnd.size() + kCut.size() + kLinkNextCell.size() +
+    kNextRightCell.size() + kRowEnd.size();
 
 // The part of `text` that is shown after "...", or all of it when it is
 // shown whole. ASCII text, the common case, is measured without decoding.
@@ -116,46 +132,63 @@ void HtmlReport::TakeRow(const std::string& index_text, HtmlRow* row) {
 }
 
 void HtmlReport::WriteRow(FileWriter& out, const HtmlRow& row) {
-  std::string& rows = row_buffer_;
-  rows.clear();
-  auto cell = [&rows](std::string_view open, std::string_view text) {
-    rows.append(open);
-    AppendHtmlEscaped(text, &rows);
-    rows.append("</TD>\r\n");
-  };
-  rows.append("<TR>\r\n");
   if (row.is_dir) folders_.Learn(row.dir, ShortNameOfRow(row), row.long_name);
-  cell("<TD>", row.name);
-  cell("<TD>", row.ext);
-  if (row.is_dir) {
-    rows.append("<TD ALIGN=RIGHT><strong>DIRECTORY</strong></TD>\r\n");
-  } else {
-    cell("<TD ALIGN=RIGHT>", row.size_text);
-  }
-  cell("<TD ALIGN=RIGHT>", Date_Text(row.date));
-  cell("<TD ALIGN=RIGHT>", row.time);
-  if (row.ext == "HTM" || row.ext == "htm") {
-    rows.append("<TD><a href=\"");
-    AppendLinkTarget(row, &rows);
-    rows.append("\">");
-    AppendShortened(row.long_name, kNameWhole, kNameTail, &rows);
-    rows.append("</a></TD>\r\n");
-  } else {
-    rows.append("<TD>");
-    AppendShortened(row.long_name, kNameWhole, kNameTail, &rows);
-    rows.append("</TD>\r\n");
-  }
+  const bool link = row.ext == "HTM" || row.ext == "htm";
+  link_target_.clear();
+  if (link) AppendLinkTarget(row, &link_target_);
   if (row.dir != dir_cell_of_) {
     dir_cell_of_ = row.dir;
     dir_cell_.clear();
     AppendShortened(row.dir, kDirWhole, kDirTail, &dir_cell_);
   }
-  rows.append("<TD>");
-  rows.append(dir_cell_);
-  rows.append("</TD>\r\n<TD ALIGN=RIGHT>");
-  rows.append(row.index_text);
-  rows.append("</TD>\r\n</TR>\r\n");
-  out.Write(rows);
+  const std::string& date = Date_Text(row.date);
+  bool cut;
+  const std::string_view long_name = ShownPart(row.long_name, kNameWhole, kNameTail, &cut);
+  const std::string_view size = row.is_dir ? std::string_view() : std::string_view(row.size_text);
+
+  // The row is written at once into a buffer that has room for its most.
+  const size_t most =
+      kRowMarkupMost + link_target_.size() + dir_cell_.size() + row.index_text.size() +
+      kHtmlEscapedMost * (row.name.size() + row.ext.size() + size.size() + date.size() +
+                          row.time.size() + long_name.size());
+  if (row_buffer_.size() < most) row_buffer_.resize(most);
+  char* at = row_buffer_.data();
+  const auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  put(kRowStart);
+  at = PutHtmlEscaped(row.name, at);
+  put(kNextCell);
+  at = PutHtmlEscaped(row.ext, at);
+  put(kCellEnd);
+  if (row.is_dir) {
+    put(kDirectorySizeCell);
+  } else {
+    put(kRightCell);
+    at = PutHtmlEscaped(size, at);
+    put(kCellEnd);
+  }
+  put(kRightCell);
+  at = PutHtmlEscaped(date, at);
+  put(kNextRightCell);
+  at = PutHtmlEscaped(row.time, at);
+  put(kCellEnd);
+  if (link) {
+    put(kLinkStart);
+    put(link_target_);
+    put(kLinkEnd);
+  } else {
+    put("<TD>");
+  }
+  if (cut) put(kCut);
+  at = PutHtmlEscaped(long_name, at);
+  put(link ? kLinkNextCell : kNextCell);
+  put(dir_cell_);
+  put(kNextRightCell);
+  put(row.index_text);
+  put(kRowEnd);
+  out.Write(std::string_view(row_buffer_.data(), static_cast<size_t>(at - row_buffer_.data())));
 }
 
 std::string HtmlReport::ShortNameOfRow(const HtmlRow& row) {

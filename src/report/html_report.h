@@ -75,7 +75,9 @@ class HtmlReport {
   FolderResolver folders_;
   size_t reference_length_ = 0;
   std::string base_host_;  // the inventory folder; empty when it cannot be resolved
-  std::string row_buffer_;
+  // The row being written, and its link target; their memory is kept from
+  // row to row.
+  std::string row_buffer_, link_target_;
   // The folder of the last link made, resolved once for all its rows: its
   // DOS path, whether it resolved, its host path and its link address.
   std::string link_dir_;

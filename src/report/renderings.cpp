@@ -1,6 +1,7 @@
 #include "report/renderings.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +16,7 @@ std::string Index_Text(long row_index) {
   return std::string(text, static_cast<size_t>(end - text));
 }
 
-std::string Date_Text(const DateValue& date) {
+const std::string& Date_Text(const DateValue& date) {
   thread_local DateValue last;
   thread_local std::string last_text;
   thread_local bool have = false;
@@ -31,7 +32,7 @@ namespace {
 
 // The character reference that stands for `c` in HTML text, or null when
 // `c` stands for itself.
-const char* HtmlReference(char c) {
+constexpr const char* HtmlReference(char c) {
   switch (c) {
     case '&':
       return "&amp;";
@@ -44,6 +45,25 @@ const char* HtmlReference(char c) {
     default:
       return nullptr;
   }
+}
+
+// Whether HtmlReference(c) is null, for each byte c.
+constexpr std::array<bool, 256> kStandsForItself = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < 256; ++c) plain[c] = !HtmlReference(static_cast<char>(c));
+  return plain;
+}();
+
+// Writes `c` at `at` as HTML text; returns the end.
+char* PutHtmlEscapedByte(char c, char* at) {
+  if (kStandsForItself[static_cast<unsigned char>(c)]) {
+    *at = c;
+    return at + 1;
+  }
+  const char* ref = HtmlReference(c);
+  const size_t n = std::strlen(ref);
+  std::memcpy(at, ref, n);
+  return at + n;
 }
 
 // Whether any of the 8 bytes of `word` may be one that HtmlReference
@@ -59,29 +79,30 @@ bool MayHoldReference(uint64_t word) {
 
 }  // namespace
 
-void AppendHtmlEscaped(std::string_view text, std::string* out) {
+char* PutHtmlEscaped(std::string_view text, char* at) {
   // Names seldom hold a character to replace: eight bytes are looked at at
-  // once, and copied out in one piece with the rest of their run.
+  // once, and copied out as they are when none is one.
   const char* p = text.data();
-  const size_t n = text.size();
-  size_t done = 0;
-  for (size_t i = 0; i < n;) {
-    // A last word shorter than eight is padded with zeros, which stand for
-    // themselves.
-    uint64_t word = 0;
-    std::memcpy(&word, p + i, std::min<size_t>(8, n - i));
+  const char* const end = p + text.size();
+  for (; end - p >= 8; p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
     if (!MayHoldReference(word)) {
-      i += 8;
+      std::memcpy(at, &word, 8);
+      at += 8;
       continue;
     }
-    if (const char* ref = HtmlReference(p[i])) {
-      out->append(p + done, i - done);
-      out->append(ref);
-      done = i + 1;
-    }
-    ++i;
+    for (int i = 0; i < 8; ++i) at = PutHtmlEscapedByte(p[i], at);
   }
-  out->append(p + done, n - done);
+  for (; p < end; ++p) at = PutHtmlEscapedByte(*p, at);
+  return at;
+}
+
+void AppendHtmlEscaped(std::string_view text, std::string* out) {
+  const size_t before = out->size();
+  out->resize(before + kHtmlEscapedMost * text.size());
+  char* const end = PutHtmlEscaped(text, out->data() + before);
+  out->resize(static_cast<size_t>(end - out->data()));
 }
 
 std::string HtmlEscape(const std::string& text) {

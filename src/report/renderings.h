@@ -11,13 +11,19 @@ namespace tabulon {
 std::string Index_Text(long row_index);
 
 // A row's date in the system's short date form (11/30/96 under the C
-// locale). Remembers the last date, since neighbouring rows share dates.
-std::string Date_Text(const DateValue& date);
+// locale). Remembers the last date, since neighbouring rows share dates:
+// the text is the calling thread's, valid until its next call.
+const std::string& Date_Text(const DateValue& date);
 
 // Text for an HTML page: &, <, > and " as character references.
 std::string HtmlEscape(const std::string& text);
 // The same, appended to *out without a string of its own.
 void AppendHtmlEscaped(std::string_view text, std::string* out);
+// The most bytes that HtmlEscape makes of one byte ("&quot;").
+inline constexpr size_t kHtmlEscapedMost = 6;
+// The same, written at `at`, which must have room for kHtmlEscapedMost
+// bytes for each byte of `text`; returns the end of what it wrote.
+char* PutHtmlEscaped(std::string_view text, char* at);
 
 // A file name as a relative link target: every byte but letters, digits,
 // "-", ".", "_", "~" and "/" percent-encoded (":" and "\\" included), so that
