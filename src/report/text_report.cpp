@@ -1,5 +1,8 @@
 #include "report/text_report.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "platform/text_file.h"
 #include "report/renderings.h"
 #include "state/shared_state.h"
@@ -12,22 +15,28 @@ void WriteTextHeader(FileWriter& out) {
 
 void WriteTextRow(FileWriter& out, const std::string& index_text) {
   const Shared_State& st = SharedState();
+  constexpr std::string_view kIndexStart = "Notes: On #", kLineEnd = "\r\n";
+  const std::string& date = Date_Text(st.Row_Date);
+  const std::string* const fields[] = {&st.Row_Name, &st.Row_Ext,       &st.Row_Size,   &date,
+                                       &st.Row_Time, &st.Row_Long_Name, &st.Current_Dir};
+  size_t most = kIndexStart.size() + index_text.size() + kLineEnd.size();
+  for (const std::string* field : fields) most += field->size() + 1;
+  // The line is made in a buffer of the thread's that only grows.
   thread_local std::string line;
-  line.clear();
-  for (const std::string* field : {&st.Row_Name, &st.Row_Ext, &st.Row_Size}) {
-    line += *field;
-    line += '\t';
+  if (line.size() < most) line.resize(most);
+  char* at = line.data();
+  const auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  for (const std::string* field : fields) {
+    put(*field);
+    *at++ = '\t';
   }
-  line += Date_Text(st.Row_Date);
-  line += '\t';
-  for (const std::string* field : {&st.Row_Time, &st.Row_Long_Name, &st.Current_Dir}) {
-    line += *field;
-    line += '\t';
-  }
-  line += "Notes: On #";
-  line += index_text;
-  line += "\r\n";
-  out.Write(line);
+  put(kIndexStart);
+  put(index_text);
+  put(kLineEnd);
+  out.Write(std::string_view(line.data(), static_cast<size_t>(at - line.data())));
 }
 
 }  // namespace tabulon
