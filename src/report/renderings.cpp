@@ -54,45 +54,65 @@ constexpr std::array<bool, 256> kStandsForItself = [] {
   return plain;
 }();
 
-// Writes `c` at `at` as HTML text; returns the end.
-char* PutHtmlEscapedByte(char c, char* at) {
-  if (kStandsForItself[static_cast<unsigned char>(c)]) {
-    *at = c;
-    return at + 1;
-  }
+// Writes the character reference that stands for `c` at `at`; returns the
+// end. Out of line: names seldom hold such a byte.
+[[gnu::noinline]] char* PutHtmlReference(char c, char* at) {
   const char* ref = HtmlReference(c);
   const size_t n = std::strlen(ref);
   std::memcpy(at, ref, n);
   return at + n;
 }
 
-// Whether any of the 8 bytes of `word` may be one that HtmlReference
-// replaces; never false when one is.
-bool MayHoldReference(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-  const auto holds = [word](unsigned char c) {
-    const uint64_t x = word ^ (kOnes * c);
-    return (x - kOnes) & ~x & kHighs;
+// Writes `c` at `at` as HTML text; returns the end.
+char* PutHtmlEscapedByte(char c, char* at) {
+  if (!kStandsForItself[static_cast<unsigned char>(c)]) [[unlikely]]
+    return PutHtmlReference(c, at);
+  *at = c;
+  return at + 1;
+}
+
+// Whether any of the bytes of `word` (8 or 4 of them) may be one that
+// HtmlReference replaces; never false when one is. A byte is one of "<"
+// and ">" when it is ">" with the bit that tells them apart set, and one of
+// '"' and "&" when it is "&" with theirs set.
+template <typename Word>
+bool MayHoldReference(Word word) {
+  constexpr Word kOnes = static_cast<Word>(0x0101010101010101),
+                 kHighs = static_cast<Word>(0x8080808080808080);
+  static_assert(('<' | 0x02) == '>' && ('"' | 0x04) == '&');
+  const auto holds = [](Word w, unsigned char c) {
+    const Word x = w ^ static_cast<Word>(kOnes * c);
+    return static_cast<Word>((x - kOnes) & ~x & kHighs);
   };
-  return (holds('&') | holds('<') | holds('>') | holds('"')) != 0;
+  return (holds(word | static_cast<Word>(kOnes * 0x02), '>') |
+          holds(word | static_cast<Word>(kOnes * 0x04), '&')) != 0;
+}
+
+// Copies the sizeof(Word) bytes at `p` to `*at` as HTML text, a whole word
+// at a time when none needs a reference.
+template <typename Word>
+void PutHtmlEscapedWord(const char* p, char** at) {
+  Word word;
+  std::memcpy(&word, p, sizeof word);
+  if (!MayHoldReference(word)) {
+    std::memcpy(*at, &word, sizeof word);
+    *at += sizeof word;
+    return;
+  }
+  for (size_t i = 0; i < sizeof word; ++i) *at = PutHtmlEscapedByte(p[i], *at);
 }
 
 }  // namespace
 
 char* PutHtmlEscaped(std::string_view text, char* at) {
   // Names seldom hold a character to replace: eight bytes are looked at at
-  // once, and copied out as they are when none is one.
+  // once, then four, and copied out as they are when none is one.
   const char* p = text.data();
   const char* const end = p + text.size();
-  for (; end - p >= 8; p += 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    if (!MayHoldReference(word)) {
-      std::memcpy(at, &word, 8);
-      at += 8;
-      continue;
-    }
-    for (int i = 0; i < 8; ++i) at = PutHtmlEscapedByte(p[i], at);
+  for (; end - p >= 8; p += 8) PutHtmlEscapedWord<uint64_t>(p, &at);
+  if (end - p >= 4) {
+    PutHtmlEscapedWord<uint32_t>(p, &at);
+    p += 4;
   }
   for (; p < end; ++p) at = PutHtmlEscapedByte(*p, at);
   return at;
