@@ -136,25 +136,39 @@ namespace {
 
 // Bytes that stand for themselves in a link's path: the unreserved ones and
 // "/"; with `bar`, also the "|" of a drive ("/c|/docs/").
-bool SafeInPath(unsigned char c, bool bar) {
+constexpr bool SafeInPath(unsigned char c, bool bar) {
   if (IsAsciiLetter(static_cast<char>(c)) || (c >= '0' && c <= '9')) return true;
   return c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || (bar && c == '|');
 }
 
-// Appends `text` to *out with every byte that SafeInPath refuses as "%XX";
-// the bytes between them go in one piece.
+// SafeInPath(c, false) and SafeInPath(c, true), for each byte c.
+constexpr std::array<std::array<bool, 256>, 2> kSafeInPath = [] {
+  std::array<std::array<bool, 256>, 2> safe{};
+  for (int c = 0; c < 256; ++c)
+    for (int bar = 0; bar < 2; ++bar) safe[bar][c] = SafeInPath(static_cast<unsigned char>(c), bar);
+  return safe;
+}();
+
+// Appends `text` to *out with every byte that SafeInPath refuses as "%XX",
+// written in place after room is made for the most it can take.
 void AppendPercentEncoded(std::string_view text, bool bar, std::string* out) {
   static const char kHex[] = "0123456789ABCDEF";
-  size_t done = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (SafeInPath(c, bar)) continue;
-    out->append(text.data() + done, i - done);
-    const char encoded[3] = {'%', kHex[c >> 4], kHex[c & 15]};
-    out->append(encoded, 3);
-    done = i + 1;
+  const std::array<bool, 256>& safe = kSafeInPath[bar];
+  const size_t before = out->size();
+  out->resize(before + 3 * text.size());
+  char* at = out->data() + before;
+  for (const char byte : text) {
+    const unsigned char c = static_cast<unsigned char>(byte);
+    if (safe[c]) {
+      *at++ = byte;
+      continue;
+    }
+    at[0] = '%';
+    at[1] = kHex[c >> 4];
+    at[2] = kHex[c & 15];
+    at += 3;
   }
-  out->append(text.data() + done, text.size() - done);
+  out->resize(static_cast<size_t>(at - out->data()));
 }
 
 }  // namespace
