@@ -16,6 +16,18 @@ std::string Index_Text(long row_index) {
   return std::string(text, static_cast<size_t>(end - text));
 }
 
+void NextIndexText(std::string* text) {
+  for (size_t i = text->size(); i-- > 1;) {
+    char& digit = (*text)[i];
+    if (digit != '9') {
+      ++digit;
+      return;
+    }
+    digit = '0';
+  }
+  text->insert(1, 1, '1');
+}
+
 const std::string& Date_Text(const DateValue& date) {
   thread_local DateValue last;
   thread_local std::string last_text;

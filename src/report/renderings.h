@@ -9,6 +9,9 @@ namespace tabulon {
 
 // A row number as both reports show it: a blank, then its digits (" 1").
 std::string Index_Text(long row_index);
+// Turns *text, the Index_Text of a positive row number, into that of the
+// next one, in place: the last digits count on, the way a row counter does.
+void NextIndexText(std::string* text);
 
 // A row's date in the system's short date form (11/30/96 under the C
 // locale). Remembers the last date, since neighbouring rows share dates:

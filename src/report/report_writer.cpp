@@ -58,10 +58,10 @@ void ReportWriter::Line() {
   st.Row_Name = No_Row_Sentinel;
   Parser();
   if (st.Row_Name == No_Row_Sentinel) return;
-  const std::string index_text = Index_Text(row_index_);
-  WriteTextRow(reports_.text(), index_text);
-  HtmlReport::TakeRow(index_text, &html_rows_->NextRow());
+  WriteTextRow(reports_.text(), index_text_);
+  HtmlReport::TakeRow(index_text_, &html_rows_->NextRow());
   ++row_index_;
+  NextIndexText(&index_text_);
 }
 
 bool ReportWriter::Follow(std::chrono::milliseconds budget) {

@@ -10,6 +10,7 @@
 #include "platform/text_file.h"
 #include "report/html_report.h"
 #include "report/html_row_thread.h"
+#include "report/renderings.h"
 #include "report/report_pair.h"
 
 namespace tabulon {
@@ -78,6 +79,8 @@ class ReportWriter {
   std::string program_host_, program_dos_;
   std::array<std::string, 3> head_;  // WriteHead's directories
   long row_index_ = 1;
+  // Index_Text(row_index_), counted on with it.
+  std::string index_text_ = Index_Text(1);
   // Writes the HTML rows from the heads to the footer; the HTML report and
   // its file are its own meanwhile.
   std::unique_ptr<HtmlRowThread> html_rows_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/text_file.h"
 #include "report/renderings.h"
 #include "state/shared_state.h"
@@ -122,6 +124,19 @@ TEST(HtmlReport, EscapingReplacesEveryMarkupCharacterWhereverItStands) {
         EXPECT_EQ(out, "kept:" + one_by_one(text)) << special << " at " << at << " of " << length;
       }
     }
+  }
+}
+
+TEST(HtmlReport, IndexTextCountedOnIsTheNextRowsIndexText) {
+  // Every carry up to six digits, where a digit more is needed and where
+  // it is not, and around the largest numbers.
+  std::vector<long> from = {1, 8, 9, 10, 19, 99, 100, 109, 199, 999, 1000, 9998, 9999, 99999,
+                            100009, 909999, 999999, 1234567899, 9223372036854775806};
+  for (long n = 1; n <= 20000; n += 7) from.push_back(n);
+  for (const long n : from) {
+    std::string text = Index_Text(n);
+    NextIndexText(&text);
+    EXPECT_EQ(text, Index_Text(n + 1)) << n;
   }
 }
 
