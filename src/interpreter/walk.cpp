@@ -166,8 +166,10 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
   // Every step starts on two threads and adds one for each read, as though
   // each had waited.
   first_threads_ = std::min(options_.hand_out_every_step ? 2 : first_threads_, most);
-  if (most > 1) workers_.Grow(first_threads_);
-  in_flight_limit_ = workers_.threads() > 0 ? most : 1;
+  // The start is read on this thread; the workers start once it has
+  // subdirectories to read, or its own stat calls are worth sharing.
+  if (most > 1) workers_.Allow(first_threads_);
+  most_in_flight_ = most;
   // The listers' runs share kListerBytes, so that many large directories
   // read at once cost no more memory together; every step sorts any
   // directory of more than a few names in runs.
@@ -226,7 +228,8 @@ bool Walk::Turn() {
     const uint64_t waited =
         options_.hand_out_every_step ? workers_.jobs_run() : workers_.jobs_waited();
     workers_.Grow(
-        static_cast<unsigned>(std::min<uint64_t>(in_flight_limit_, first_threads_ + waited)));
+        static_cast<unsigned>(std::min<uint64_t>(most_in_flight_, first_threads_ + waited)));
+    in_flight_limit_ = most_in_flight_;
   }
   const size_t most_waiting = options_.hand_out_every_step ? 1 : kMostWaiting;
   while (in_flight_ < in_flight_limit_ && waiting_ < most_waiting &&
@@ -419,6 +422,7 @@ void Walk::TakeIn(Read* read_ptr) {
   node.dev = read->dev;
   node.ino = read->ino;
   node.subdirs = std::move(read->subdirs);
+  if (node.depth == 1 && node.subdirs.size() > 0) workers_.Start();
   if (read->fd >= 0) Keep(node, std::exchange(read->fd, -1));
   ReleaseIfDone(node);
   ++waiting_;

@@ -41,8 +41,8 @@ struct WalkReport {
 //   reader_ (DirectoryReader) -> set up by the owner before the first job
 //     is handed out -> only read after that, by any thread, but for the
 //     listers: listers_[w] (and the DirectoryRuns in it) belongs to worker
-//     w (listers_[0] to the owner with no threads), and the owner reads
-//     their counts of directories sorted in runs only after Drain. While
+//     w (listers_[0] to the owner until a thread starts), and the owner
+//     reads their counts of directories sorted in runs only after Drain. While
 //     worker w waits in ForEach for its directory's stat calls, the workers
 //     taking pieces of them read its lister's fd_, names_, types_,
 //     matched_, items_ and match_all_ (unchanged until ForEach returns),
@@ -135,7 +135,8 @@ class Walk {
   // The most directory descriptors held at once, reads in flight included;
   // lowered for the rest of the walk when an open finds none left.
   size_t descriptor_bound_;
-  unsigned in_flight_limit_ = 1;
+  unsigned most_in_flight_ = 1;  // reads in flight once the workers run
+  unsigned in_flight_limit_ = 1;  // reads in flight now
   unsigned first_threads_ = 1;  // the workers started before any read waited
   std::unique_ptr<Node> top_;  // above the start: its one child is the start
   std::vector<Node*> path_;    // written directories whose trees are still being written

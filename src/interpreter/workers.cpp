@@ -134,7 +134,9 @@ void Workers::RunPiece(std::unique_lock<std::mutex>& lock, Group* group, size_t 
 void Workers::ForEach(size_t count, const std::function<void(size_t)>& look) {
   // Calls that have taken this long are slow enough to be worth sharing.
   constexpr auto kShareAfter = std::chrono::milliseconds(1);
-  const unsigned helpers = threads();
+  // With no thread started, this is the owner's thread, which may start them.
+  const bool may_start = threads() == 0;
+  const unsigned helpers = may_start ? allowed_ : threads();
   const auto start = std::chrono::steady_clock::now();
   size_t first = 0;
   for (; first < count; ++first) {
@@ -144,12 +146,17 @@ void Workers::ForEach(size_t count, const std::function<void(size_t)>& look) {
     look(first);
   }
   if (first == count) return;
+  if (may_start) Start();
+  if (threads() == 0) {
+    for (; first < count; ++first) look(first);
+    return;
+  }
   Group group;
   group.look = &look;
   group.begin = first;
   group.end = count;
   group.piece_size =
-      std::clamp<size_t>((count - first) / (4 * static_cast<size_t>(helpers)), 1, 64);
+      std::clamp<size_t>((count - first) / (4 * static_cast<size_t>(threads())), 1, 64);
   group.pieces = (count - first + group.piece_size - 1) / group.piece_size;
   group.left = group.pieces;
   std::unique_lock<std::mutex> lock(mutex_);

@@ -17,8 +17,9 @@ namespace tabulon {
 // whose directory's stat calls turn out slow (each a round trip to a file
 // server, or a large directory) shares the rest of them with the others, in
 // pieces that any worker takes before a new job. With no threads, a job
-// runs on the owner's thread when it is handed over. The owner may start
-// more threads as the walk goes (see jobs_waited).
+// runs on the owner's thread when it is handed over; threads start when
+// first needed (Allow), and the owner may start more as the walk goes (see
+// jobs_waited).
 //
 // Who owns what across the threads is the ownership rule in walk.h. Here:
 // every field below `mutex_` is guarded by it. Waiting: idle workers on
@@ -50,6 +51,12 @@ class Workers {
   // Owner: starts threads until there are `count` (fewer when the system
   // will not start more; then it is not asked again).
   void Grow(unsigned count);
+  // Owner, before any thread has started: lets `count` threads start when
+  // first needed, at Start() or at the first ForEach worth sharing, so that
+  // a walk of one small directory starts none.
+  void Allow(unsigned count) { allowed_ = count; }
+  // Owner: starts the threads that Allow let start, if not yet started.
+  void Start() { Grow(allowed_); }
   unsigned threads() const { return started_.load(std::memory_order_relaxed); }
   // The jobs so far during which a worker had to wait for a disk: it read
   // blocks from it, as the system counts a thread's block input (a warm
@@ -113,6 +120,7 @@ class Workers {
   std::atomic<uint64_t> jobs_run_{0};
   std::atomic<uint64_t> jobs_waited_{0};
   bool grow_refused_ = false;  // the owner's
+  unsigned allowed_ = 0;       // set before any thread starts
 
   std::mutex mutex_;
   std::condition_variable work_;
