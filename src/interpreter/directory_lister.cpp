@@ -26,11 +26,11 @@ constexpr size_t kListedAtOnce = 4096;
 }  // namespace
 
 Lister::Lister(std::string_view pattern, bool recursive, size_t run_bytes,
-               const BlockText::ScratchMaker* make_scratch)
+               const BlockText::ScratchMaker* make_scratch, std::atomic<size_t>* lendable)
     : pattern_(pattern),
       match_all_(pattern == "*.*" || pattern == "*"),
       recursive_(recursive),
-      runs_(run_bytes, make_scratch, &names_, &types_, &short_names_) {
+      runs_(run_bytes, make_scratch, &names_, &types_, &short_names_, lendable) {
   // A pattern that starts with a character standing for itself (no "*",
   // "?" or "~", no blank or dot that short names leave out) matches only
   // names, long or short, whose short names start with that character as
@@ -205,7 +205,8 @@ void Lister::ChooseItems(bool with_subdirs) {
 }
 
 void Lister::ReleaseLargeDirectory(bool in_runs) {
-  if (!in_runs && names_.size() <= 4096 && names_.bytes() <= (256 << 10)) return;
+  if (!in_runs && !runs_.borrowing() && names_.size() <= 4096 && names_.bytes() <= (256 << 10))
+    return;
   names_.Release();
   std::vector<unsigned char>().swap(types_);
   std::vector<ShortName>().swap(short_names_);
@@ -213,6 +214,7 @@ void Lister::ReleaseLargeDirectory(bool in_runs) {
   std::vector<uint32_t>().swap(wanted_);
   std::vector<uint32_t>().swap(items_);
   std::vector<Looked>().swap(looked_);
+  runs_.GiveBack();
 }
 
 void Lister::LookAt(uint32_t i) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,9 +45,12 @@ class Lister {
   // null for the temporary directory's), so that its memory grows only
   // with its numbering groups (and the few plain 8.3 names that hold a "~"
   // or have a case twin), not with its names; without a scratch file it is
-  // read into memory whole.
+  // read into memory whole. Past `run_bytes` it borrows from `lendable`
+  // (not owned; may be null), shared with the other listers, as
+  // DirectoryRuns says.
   Lister(std::string_view pattern, bool recursive, size_t run_bytes = kRunBytes,
-         const BlockText::ScratchMaker* make_scratch = nullptr);
+         const BlockText::ScratchMaker* make_scratch = nullptr,
+         std::atomic<size_t>* lendable = nullptr);
   Lister(const Lister&) = delete;
   Lister& operator=(const Lister&) = delete;
 
@@ -104,9 +108,10 @@ class Lister {
   // `with_subdirs` those that may be subdirectories to walk.
   void ChooseItems(bool with_subdirs);
   // Gives back the memory of a directory of more than a few thousand
-  // entries or a quarter megabyte of names, or one sorted in runs (whose
-  // tables grew to a run's size), so that the many listers of a walk do
-  // not each keep that much.
+  // entries or a quarter megabyte of names, one sorted in runs (whose
+  // tables grew to a run's size) or one that borrowed memory (which then
+  // goes back), so that the many listers of a walk do not each keep that
+  // much.
   void ReleaseLargeDirectory(bool in_runs);
   // Looks at entry `i` (its stat calls); runs on any thread and touches
   // looked_[i] alone.

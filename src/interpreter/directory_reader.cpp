@@ -40,10 +40,12 @@ DirectoryReader::DirectoryReader(std::string pattern, bool recursive, FileWriter
   }
 }
 
-void DirectoryReader::MakeListers(size_t workers, size_t run_bytes) {
+void DirectoryReader::MakeListers(size_t workers, size_t run_bytes, size_t lendable) {
+  lendable_.store(lendable, std::memory_order_relaxed);
   listers_.resize(workers);
   for (auto& lister : listers_)
-    lister = std::make_unique<Lister>(pattern_, recursive_, run_bytes, &scratch_maker_);
+    lister =
+        std::make_unique<Lister>(pattern_, recursive_, run_bytes, &scratch_maker_, &lendable_);
 }
 
 uint64_t DirectoryReader::sorted_in_runs() const {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -77,8 +78,9 @@ class DirectoryReader {
   DirectoryReader& operator=(const DirectoryReader&) = delete;
 
   // Owner, before the first read: one lister for each of `workers`, whose
-  // huge directories are sorted in runs of `run_bytes`.
-  void MakeListers(size_t workers, size_t run_bytes);
+  // huge directories are sorted in runs of `run_bytes`, and which together
+  // may borrow `lendable` bytes more (see DirectoryRuns).
+  void MakeListers(size_t workers, size_t run_bytes, size_t lendable);
   // Owner, once every read has come back: the directories sorted in runs.
   uint64_t sorted_in_runs() const;
   const BlockText::ScratchMaker* scratch_maker() const { return &scratch_maker_; }
@@ -104,6 +106,7 @@ class DirectoryReader {
   ino_t out_dir_ino_ = 0;
   BlockText::ScratchMaker scratch_maker_;
   std::vector<std::unique_ptr<Lister>> listers_;
+  std::atomic<size_t> lendable_{0};  // shared by the listers
 };
 
 }  // namespace tabulon

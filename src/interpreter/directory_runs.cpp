@@ -38,18 +38,20 @@ bool AddRunOf(EntryRuns& runs, NameTable& names, std::vector<unsigned char>& typ
 
 DirectoryRuns::DirectoryRuns(size_t run_bytes, const BlockText::ScratchMaker* make_scratch,
                              NameTable* names, std::vector<unsigned char>* types,
-                             std::vector<ShortName>* short_names)
+                             std::vector<ShortName>* short_names, std::atomic<size_t>* lendable)
     : run_bytes_(run_bytes),
+      lendable_(lendable),
       make_scratch_(make_scratch),
       names_(*names),
       types_(*types),
       short_names_(*short_names) {}
 
-DirectoryRuns::~DirectoryRuns() = default;
+DirectoryRuns::~DirectoryRuns() { GiveBack(); }
 
 Status DirectoryRuns::Read(int fd, const std::string& header) {
   listing_.reset();
   ClearEntries();
+  GiveBack();
   std::unique_ptr<EntryRuns> by_key, plain;
   ShortNameStream stream;
   const auto add_run = [&] {
@@ -62,7 +64,13 @@ Status DirectoryRuns::Read(int fd, const std::string& header) {
       stream.Tell(names_[i]);
       short_names_[i] = ShortNameStream::OrderKey(names_[i]);
     }
-    return AddRun(*by_key);
+    if (!AddRun(*by_key)) return false;
+    // The rest goes in runs of run_bytes_: what was borrowed goes back.
+    if (borrowed_ > 0) {
+      ReleaseEntries();
+      GiveBack();
+    }
+    return true;
   };
   bool in_memory = false;
   Status s = VisitNamesFd(fd, header, [&](std::string_view name, unsigned char type) {
@@ -70,7 +78,7 @@ Status DirectoryRuns::Read(int fd, const std::string& header) {
       in_memory = true;
     } else {
       types_.push_back(type);
-      in_memory = IsFull(names_) && !add_run();
+      in_memory = IsFull(names_) && !(!by_key && Borrow()) && !add_run();
     }
     return !in_memory;
   });
@@ -80,10 +88,35 @@ Status DirectoryRuns::Read(int fd, const std::string& header) {
   if (by_key && !in_memory) in_memory = !SortForListing(std::move(by_key), stream);
   if (in_memory) {
     listing_.reset();
+    GiveBack();
     return ReadNamesFd(fd, header, &names_, &types_);
   }
   if (listing_) listing_->Merge();
   return Status::Ok();
+}
+
+void DirectoryRuns::ReleaseEntries() {
+  names_.Release();
+  std::vector<unsigned char>().swap(types_);
+  std::vector<ShortName>().swap(short_names_);
+}
+
+void DirectoryRuns::GiveBack() {
+  if (borrowed_ == 0) return;
+  lendable_->fetch_add(borrowed_, std::memory_order_relaxed);
+  borrowed_ = 0;
+}
+
+bool DirectoryRuns::Borrow() {
+  if (!lendable_) return false;
+  size_t left = lendable_->load(std::memory_order_relaxed);
+  while (left >= run_bytes_) {
+    if (lendable_->compare_exchange_weak(left, left - run_bytes_, std::memory_order_relaxed)) {
+      borrowed_ += run_bytes_;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool DirectoryRuns::NextBatch(size_t most) {
@@ -98,7 +131,8 @@ bool DirectoryRuns::NextBatch(size_t most) {
 Status DirectoryRuns::status() const { return listing_ ? listing_->status() : Status::Ok(); }
 
 bool DirectoryRuns::IsFull(const NameTable& names) const {
-  return names.bytes() >= run_bytes_ || names.size() >= std::max<size_t>(run_bytes_ / 64, 1);
+  const size_t limit = run_bytes_ + borrowed_;
+  return names.bytes() >= limit || names.size() >= std::max<size_t>(limit / 64, 1);
 }
 
 bool DirectoryRuns::Keep(const RunEntry& entry) {

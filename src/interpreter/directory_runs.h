@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -30,9 +31,14 @@ class DirectoryRuns {
   // Runs of `run_bytes` bytes of names, or a 64th as many entries, in
   // scratch files from `make_scratch` (not owned; null for the temporary
   // directory's). Uses `names`, `types` and `short_names` (not owned) as
-  // its memory: the entries in hand, by entry.
+  // its memory: the entries in hand, by entry. While `lendable` (not owned;
+  // may be null) has bytes left, a directory that fills its run borrows
+  // `run_bytes` more at a time and stays in memory; once it cannot, it is
+  // sorted in runs, and gives back what it borrowed. Many DirectoryRuns may
+  // share one `lendable`.
   DirectoryRuns(size_t run_bytes, const BlockText::ScratchMaker* make_scratch, NameTable* names,
-                std::vector<unsigned char>* types, std::vector<ShortName>* short_names);
+                std::vector<unsigned char>* types, std::vector<ShortName>* short_names,
+                std::atomic<size_t>* lendable = nullptr);
   ~DirectoryRuns();
   DirectoryRuns(const DirectoryRuns&) = delete;
   DirectoryRuns& operator=(const DirectoryRuns&) = delete;
@@ -53,14 +59,24 @@ class DirectoryRuns {
   Status status() const;
   // Lets go of the runs and their scratch files.
   void Clear() { listing_.reset(); }
+  // Whether the directory last read holds memory it borrowed.
+  bool borrowing() const { return borrowed_ > 0; }
+  // Gives back what the directory last read borrowed, once the caller has
+  // let go of the memory of its entries in hand.
+  void GiveBack();
 
  private:
   // Whether `names` fill a run.
   bool IsFull(const NameTable& names) const;
+  // Borrows `run_bytes_` more from the lendable bytes; false when there
+  // are not that many left.
+  bool Borrow();
   // Adds `entry` to the entries in hand; false when they cannot take it.
   bool Keep(const RunEntry& entry);
   // Lets go of the entries in hand.
   void ClearEntries();
+  // The same, and of their memory.
+  void ReleaseEntries();
   std::unique_ptr<EntryRuns> NewRuns(RunOrder order) const;
   // Adds the entries in hand, with their short names, to `runs` as one
   // run, and lets them go; false when the scratch file fails.
@@ -77,6 +93,8 @@ class DirectoryRuns {
   bool SortForListing(std::unique_ptr<EntryRuns> by_key, ShortNameStream& stream);
 
   const size_t run_bytes_;
+  std::atomic<size_t>* const lendable_;
+  size_t borrowed_ = 0;
   const BlockText::ScratchMaker* make_scratch_;
   NameTable& names_;
   std::vector<unsigned char>& types_;

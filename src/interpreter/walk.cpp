@@ -37,8 +37,11 @@ constexpr unsigned kNetworkInFlight = 48;
 constexpr unsigned kLocalInFlight = 16;
 constexpr unsigned kLocalInFlightPerCore = 2;
 // What the listers' runs of huge directories take in memory together, at
-// most (each between a quarter megabyte and Lister::kRunBytes).
+// most (each between a quarter megabyte and Lister::kRunBytes), and what
+// they may borrow beyond that, so that a large directory read alone stays
+// in memory or is sorted in fewer runs.
 constexpr size_t kListerBytes = 16 << 20;
+constexpr size_t kListerLendable = 3 << 20;
 // Directories are read ahead from this many levels of the path at most.
 constexpr size_t kScanLevels = 64;
 
@@ -177,7 +180,7 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
       options_.hand_out_every_step
           ? 256
           : std::clamp<size_t>(kListerBytes / most, 256 << 10, Lister::kRunBytes);
-  reader_.MakeListers(most, run_bytes);
+  reader_.MakeListers(most, run_bytes, options_.hand_out_every_step ? 0 : kListerLendable);
 
   top_ = std::make_unique<Node>();
   top_->state = Node::kWritten;

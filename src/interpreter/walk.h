@@ -51,7 +51,8 @@ struct WalkReport {
 //     worker makes on the output is OpenScratch(), through the reader's
 //     scratch maker; it reads the output's name and descriptor, which
 //     change only before and after a walk.
-//   workers_ -> guards itself (see workers.h).
+//   workers_ -> guards itself (see workers.h). The bytes the listers may
+//     borrow (in the reader) -> shared -> an atomic count.
 //   a Read (a DirectoryRead: what to open, and the block read) -> the
 //     owner, then one worker, then the owner again -> Workers::Hand and
 //     TakeFinished, under the workers' lock. Its node, anchor_node and

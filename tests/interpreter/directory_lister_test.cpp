@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct Listing {
   std::string failures;
   std::vector<std::string> subdirs;
   uint64_t sorted_in_runs = 0;
+  size_t lendable_after = 0;  // what was left to borrow once it was listed
 };
 
 // Lists directory `dir` with `lister`.
@@ -56,11 +58,14 @@ Listing ListWith(Lister& lister, const std::string& dir) {
 }
 
 // Lists directory `dir` as "*.*" /s does, with runs of `run_bytes` in
-// scratch files from `make_scratch`.
+// scratch files from `make_scratch`, borrowing from `lendable`.
 Listing ListDirectory(const std::string& dir, size_t run_bytes,
-                      const BlockText::ScratchMaker& make_scratch) {
-  Lister lister("*.*", true, run_bytes, &make_scratch);
-  return ListWith(lister, dir);
+                      const BlockText::ScratchMaker& make_scratch,
+                      std::atomic<size_t>* lendable = nullptr) {
+  Lister lister("*.*", true, run_bytes, &make_scratch, lendable);
+  Listing listing = ListWith(lister, dir);
+  if (lendable) listing.lendable_after = lendable->load();
+  return listing;
 }
 
 // A directory of 600 crowded names (numbers past ~9, case twins, plain
@@ -142,8 +147,12 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
     size_t run_bytes;
     const BlockText::ScratchMaker* make_scratch;
     bool in_runs;
+    size_t lendable = 0;  // bytes the lister may borrow
   };
   const Case cases[] = {
+      {"a first run with a few hundred bytes borrowed", 300, &temp, true, 900},
+      {"the whole directory in memory on what it borrowed", 300, &temp, false, 1 << 20},
+      {"no scratch file after borrowing", 300, &none, false, 900},
       {"runs of one entry", 1, &temp, true},
       {"runs of a few hundred bytes", 300, &temp, true},
       {"runs of a few kilobytes", 4096, &temp, true},
@@ -159,7 +168,9 @@ TEST(DirectoryLister, ADirectorySortedInRunsListsAsOneInMemory) {
   };
   for (const Case& c : cases) {
     made = 0;
-    const Listing runs = ListDirectory(dir, c.run_bytes, *c.make_scratch);
+    std::atomic<size_t> lendable{c.lendable};
+    const Listing runs = ListDirectory(dir, c.run_bytes, *c.make_scratch, &lendable);
+    EXPECT_EQ(runs.lendable_after, c.lendable) << c.name << ": not all given back";
     EXPECT_EQ(runs.sorted_in_runs, c.in_runs ? 1u : 0u) << c.name;
     EXPECT_EQ(runs.rows, memory.rows) << c.name;
     EXPECT_EQ(runs.failures, memory.failures) << c.name;
