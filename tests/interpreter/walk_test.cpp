@@ -301,8 +301,21 @@ TEST(Walk, AnOutputThatFailsStopsTheWalkWhereOneThreadWould) {
   }
 }
 
+// Lists c:\t\*.* /s the way `way` says into `out`, in this process: its
+// exit status, its standard error, and "not closed" when the output could
+// not be closed.
+std::string ListHere(const TempPrefix& p, const Way& way, FileWriter& out) {
+  DirOptions options;
+  options.recursive = true;
+  options.in_flight = way.in_flight;
+  options.hand_out_every_step = way.every_step;
+  std::ostringstream err;
+  const int status = RunDir(p.drives(), "c:\\t\\*.*", options, out, err);
+  return std::to_string(status) + "\n" + err.str() + (out.Close().ok() ? "" : "not closed\n");
+}
+
 // Runs `work` in a child process and returns what it told. The child is
-// killed, and the test fails, only when it has not told within a minute:
+// killed, and the test fails, only when it has not told within two minutes:
 // a walk that never ends must not hold up the suite.
 std::string TellFromChild(const std::function<std::string()>& work) {
   int pipe_fds[2];
@@ -338,13 +351,7 @@ TEST(Walk, ADirectoryThatCannotBeOpenedForWantOfDescriptorsIsAFailureAndTheWalkG
   p.File("t/A/a.txt", "a");
   p.File("t/B/b.txt", "b");
   p.File("t/B/C/c.txt", "c");
-  struct Case {
-    const char* name;
-    unsigned in_flight;
-    bool every_step;
-  };
-  const Case cases[] = {{"one thread", 1, false}, {"eight", 8, false}, {"every step", 8, true}};
-  for (const Case& c : cases) {
+  for (const Way& c : {kOne, kEight, kEveryStepOnEight}) {
     const std::string told = TellFromChild([&] {
       FileWriter out;
       if (!out.Create(p.c("out.dir")).ok()) return std::string("no output");
@@ -355,13 +362,7 @@ TEST(Walk, ADirectoryThatCannotBeOpenedForWantOfDescriptorsIsAFailureAndTheWalkG
       getrlimit(RLIMIT_NOFILE, &rl);
       rl.rlim_cur = static_cast<rlim_t>(lowest_free + 1);
       if (setrlimit(RLIMIT_NOFILE, &rl) != 0) return std::string("no limit");
-      DirOptions options;
-      options.recursive = true;
-      options.in_flight = c.in_flight;
-      options.hand_out_every_step = c.every_step;
-      std::ostringstream err;
-      const int status = RunDir(p.drives(), "c:\\t\\*.*", options, out, err);
-      return std::to_string(status) + "\n" + err.str() + (out.Close().ok() ? "" : "not closed\n");
+      return ListHere(p, c, out);
     });
     EXPECT_EQ(told, std::to_string(kExitFailed) +
                         "\n"
@@ -485,24 +486,12 @@ TEST(Walk, DescriptorsHeldElsewhereInTheProcessLeaveTheListingAsItIs) {
     level += "/d";
   }
   p.File(level + "/last.txt", "l");
-  struct Case {
-    const char* name;
-    unsigned in_flight;
-    bool every_step;
-  };
-  const Case cases[] = {{"one thread", 1, false}, {"eight", 8, false}, {"every step", 8, true}};
-  for (const Case& c : cases) {
+  for (const Way& c : {kOne, kEight, kEveryStepOnEight}) {
     const std::string told = TellFromChild([&] {
       const auto list = [&](const std::string& name) {
         FileWriter out;
         if (!out.Create(p.c(name)).ok()) return std::string("no output");
-        DirOptions options;
-        options.recursive = true;
-        options.in_flight = c.in_flight;
-        options.hand_out_every_step = c.every_step;
-        std::ostringstream err;
-        const int status = RunDir(p.drives(), "c:\\t\\*.*", options, out, err);
-        return std::to_string(status) + "\n" + err.str() + (out.Close().ok() ? "" : "not closed\n");
+        return ListHere(p, c, out);
       };
       const std::string free_run = list("free.dir");
       // The walk counts on about half of a limit of 64 and finds a few
