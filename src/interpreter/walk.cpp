@@ -180,7 +180,10 @@ void Walk::Run(int fd, const struct stat& self, const std::string& header, bool 
       options_.hand_out_every_step
           ? 256
           : std::clamp<size_t>(kListerBytes / most, 256 << 10, Lister::kRunBytes);
-  reader_.MakeListers(most, run_bytes, options_.hand_out_every_step ? 0 : kListerLendable);
+  // With workers, the owner has a lister of its own, the last.
+  owner_lister_ = most > 1 ? most : 0;
+  reader_.MakeListers(owner_lister_ + 1, run_bytes,
+                      options_.hand_out_every_step ? 0 : kListerLendable);
 
   top_ = std::make_unique<Node>();
   top_->state = Node::kWritten;
@@ -220,10 +223,17 @@ bool Walk::Turn() {
     // close any held but the start's, and the bound is at least 2), so
     // that waiting below for a read to end always ends. Were that ever
     // wrong, the walk fails here rather than waiting for good.
-    if (next->state == Node::kNew && !HandOut(*next, true) && in_flight_ == 0) {
+    if (next->state != Node::kNew) break;
+    // With nothing else to read, the next directory is read on this
+    // thread: a worker would only make it wait twice as long for it.
+    Node* ahead = nullptr;
+    const bool alone = in_flight_ == 0 && workers_.threads() > 0 &&
+                       !options_.hand_out_every_step && !(ahead = FindReady());
+    if (!HandOut(*next, true, alone) && in_flight_ == 0) {
       log_.Fail(kExitFailed, "Cannot open " + HeaderOf(*next) + ": no descriptor left");
       return false;
     }
+    if (ahead) HandOut(*ahead, false);
     break;
   }
   // A read that had to wait adds a thread, up to one per read in flight.
@@ -314,9 +324,7 @@ Walk::Node* Walk::FindReady() {
   return nullptr;
 }
 
-// Hands `node` to a worker to read; false when no descriptor can be had
-// for it now.
-bool Walk::HandOut(Node& node, bool is_next) {
+bool Walk::HandOut(Node& node, bool is_next, bool here) {
   if (!MakeRoom()) return false;
   auto read = std::make_unique<Read>(&reader_, spill_at_, reader_.scratch_maker());
   read->node = &node;
@@ -338,7 +346,10 @@ bool Walk::HandOut(Node& node, bool is_next) {
   ++in_flight_;
   report_.most_in_flight =
       std::max<unsigned>(report_.most_in_flight, static_cast<unsigned>(in_flight_));
-  workers_.Hand(read.release(), is_next);
+  if (here)
+    workers_.RunHere(read.release(), owner_lister_);
+  else
+    workers_.Hand(read.release(), is_next);
   return true;
 }
 

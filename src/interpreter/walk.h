@@ -41,8 +41,10 @@ struct WalkReport {
 //   reader_ (DirectoryReader) -> set up by the owner before the first job
 //     is handed out -> only read after that, by any thread, but for the
 //     listers: listers_[w] (and the DirectoryRuns in it) belongs to worker
-//     w (listers_[0] to the owner until a thread starts), and the owner
-//     reads their counts of directories sorted in runs only after Drain. While
+//     w (listers_[0] to the owner until a thread starts; then the last, one
+//     more than the workers can have, is the owner's, for a directory it
+//     reads itself), and the owner reads their counts of directories
+//     sorted in runs only after Drain. While
 //     worker w waits in ForEach for its directory's stat calls, the workers
 //     taking pieces of them read its lister's fd_, names_, types_,
 //     matched_, items_ and match_all_ (unchanged until ForEach returns),
@@ -111,7 +113,9 @@ class Walk {
   Node* NextToWrite();
   Node* AddChild(Node& parent);
   Node* FindReady();
-  bool HandOut(Node& node, bool is_next);
+  // Hands `node` out to be read, or with `here` reads it now; false when
+  // no descriptor can be had for it now.
+  bool HandOut(Node& node, bool is_next, bool here = false);
   bool MakeRoom();
   void Keep(Node& node, int fd);
   void Release(Node& node);
@@ -139,6 +143,7 @@ class Walk {
   unsigned most_in_flight_ = 1;  // reads in flight once the workers run
   unsigned in_flight_limit_ = 1;  // reads in flight now
   unsigned first_threads_ = 1;  // the workers started before any read waited
+  unsigned owner_lister_ = 0;   // the lister this thread reads with
   std::unique_ptr<Node> top_;  // above the start: its one child is the start
   std::vector<Node*> path_;    // written directories whose trees are still being written
   std::string path_header_;    // the header path of the last directory written

@@ -31,12 +31,7 @@ void Workers::Grow(unsigned count) {
 }
 
 void Workers::Hand(Job* job, bool jump) {
-  if (threads_.empty()) {
-    job->Run(0);
-    std::lock_guard<std::mutex> lock(mutex_);
-    finished_.push_back(job);
-    return;
-  }
+  if (threads_.empty()) return RunHere(job, 0);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++unfinished_;
@@ -47,6 +42,12 @@ void Workers::Hand(Job* job, bool jump) {
     if (waking_ > 0 || !WakeOne()) return;  // see Loop
   }
   work_.notify_one();
+}
+
+void Workers::RunHere(Job* job, unsigned worker) {
+  job->Run(worker);
+  std::lock_guard<std::mutex> lock(mutex_);
+  finished_.push_back(job);
 }
 
 bool Workers::WakeOne() {

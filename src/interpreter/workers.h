@@ -67,6 +67,9 @@ class Workers {
   // runs it now, as worker 0, when there are no threads; either way it
   // comes back through TakeFinished.
   void Hand(Job* job, bool jump = false);
+  // Owner: runs `job` now, on this thread, as worker `worker`; it comes
+  // back through TakeFinished.
+  void RunHere(Job* job, unsigned worker);
   // Owner: waits until at least one job has finished, then returns all that
   // have, in the order they finished. With `batch`, waits until no more
   // jobs are unfinished than twice the threads, so that the owner wakes
