@@ -1,9 +1,7 @@
 #include "exec/scratch_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include "exec/exec_context.h"
 #include "exec/scratch_files.h"
 #include "platform/drives.h"
+#include "platform/file_lock.h"
 #include "platform/text_file.h"
 
 namespace tabulon {
@@ -44,13 +43,7 @@ ScratchLock::~ScratchLock() {
 }
 
 Status ScratchLock::Acquire(ExecContext& exec) {
-  for (;;) {
-    Status s = TryAcquire(exec.drives);
-    if (s.ok() || s.error() != EWOULDBLOCK) return s;
-    exec.runner.Idle();
-    struct timespec pause = {0, 20000000};
-    nanosleep(&pause, nullptr);
-  }
+  return RetryWhileLocked([&] { return TryAcquire(exec.drives); }, [&] { exec.runner.Idle(); });
 }
 
 Status ScratchLock::TryAcquire(const DriveMap& drives) {
@@ -62,11 +55,7 @@ Status ScratchLock::TryAcquire(const DriveMap& drives) {
   }
   Result<int> fd = OpenLockFile(drives.prefix() + "/" + kScratchLockName);
   if (!fd.ok()) return fd.status();
-  int r;
-  while ((r = flock(fd.value(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-  }
-  if (r != 0) {
-    const int err = errno;
+  if (const int err = TryLockExclusive(fd.value()); err != 0) {
     close(fd.value());
     if (err == EWOULDBLOCK)
       return Status::Fail("the scratch files are in use by another copy of the program",

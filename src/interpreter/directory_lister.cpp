@@ -207,14 +207,11 @@ void Lister::ChooseItems(bool with_subdirs) {
 void Lister::ReleaseLargeDirectory(bool in_runs) {
   if (!in_runs && !runs_.borrowing() && names_.size() <= 4096 && names_.bytes() <= (256 << 10))
     return;
-  names_.Release();
-  std::vector<unsigned char>().swap(types_);
-  std::vector<ShortName>().swap(short_names_);
+  runs_.ReleaseEntries();  // names_, types_, short_names_
   std::vector<uint8_t>().swap(matched_);
   std::vector<uint32_t>().swap(wanted_);
   std::vector<uint32_t>().swap(items_);
   std::vector<Looked>().swap(looked_);
-  runs_.GiveBack();
 }
 
 void Lister::LookAt(uint32_t i) {

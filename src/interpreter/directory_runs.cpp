@@ -66,10 +66,7 @@ Status DirectoryRuns::Read(int fd, const std::string& header) {
     }
     if (!AddRun(*by_key)) return false;
     // The rest goes in runs of run_bytes_: what was borrowed goes back.
-    if (borrowed_ > 0) {
-      ReleaseEntries();
-      GiveBack();
-    }
+    if (borrowed_ > 0) ReleaseEntries();
     return true;
   };
   bool in_memory = false;
@@ -99,6 +96,7 @@ void DirectoryRuns::ReleaseEntries() {
   names_.Release();
   std::vector<unsigned char>().swap(types_);
   std::vector<ShortName>().swap(short_names_);
+  GiveBack();
 }
 
 void DirectoryRuns::GiveBack() {

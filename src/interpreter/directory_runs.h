@@ -61,9 +61,9 @@ class DirectoryRuns {
   void Clear() { listing_.reset(); }
   // Whether the directory last read holds memory it borrowed.
   bool borrowing() const { return borrowed_ > 0; }
-  // Gives back what the directory last read borrowed, once the caller has
-  // let go of the memory of its entries in hand.
-  void GiveBack();
+  // Lets go of the entries in hand and of their memory, and gives back
+  // what the directory last read borrowed.
+  void ReleaseEntries();
 
  private:
   // Whether `names` fill a run.
@@ -75,8 +75,8 @@ class DirectoryRuns {
   bool Keep(const RunEntry& entry);
   // Lets go of the entries in hand.
   void ClearEntries();
-  // The same, and of their memory.
-  void ReleaseEntries();
+  // Gives back what the directory last read borrowed, once its memory is let go.
+  void GiveBack();
   std::unique_ptr<EntryRuns> NewRuns(RunOrder order) const;
   // Adds the entries in hand, with their short names, to `runs` as one
   // run, and lets them go; false when the scratch file fails.

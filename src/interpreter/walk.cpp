@@ -242,10 +242,11 @@ bool Walk::Turn() {
         options_.hand_out_every_step ? workers_.jobs_run() : workers_.jobs_waited();
     workers_.Grow(
         static_cast<unsigned>(std::min<uint64_t>(most_in_flight_, first_threads_ + waited)));
-    in_flight_limit_ = most_in_flight_;
   }
+  // Until the workers run, a read handed out is read here, one at a time.
+  const size_t in_flight_limit = workers_.threads() > 0 ? most_in_flight_ : 1;
   const size_t most_waiting = options_.hand_out_every_step ? 1 : kMostWaiting;
-  while (in_flight_ < in_flight_limit_ && waiting_ < most_waiting &&
+  while (in_flight_ < in_flight_limit && waiting_ < most_waiting &&
          waiting_bytes_ < kMostWaitingBytes) {
     Node* ready = FindReady();
     if (!ready || !HandOut(*ready, false)) break;

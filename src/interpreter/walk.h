@@ -141,7 +141,6 @@ class Walk {
   // lowered for the rest of the walk when an open finds none left.
   size_t descriptor_bound_;
   unsigned most_in_flight_ = 1;  // reads in flight once the workers run
-  unsigned in_flight_limit_ = 1;  // reads in flight now
   unsigned first_threads_ = 1;  // the workers started before any read waited
   unsigned owner_lister_ = 0;   // the lister this thread reads with
   std::unique_ptr<Node> top_;  // above the start: its one child is the start
