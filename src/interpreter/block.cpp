@@ -1,7 +1,5 @@
 #include "interpreter/block.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,19 +40,6 @@ void BlockText::Spill() {
       done += static_cast<size_t>(n);
   }
   memory_.clear();
-}
-
-int OpenTempScratchFile() {
-  constexpr int kFlags = O_TMPFILE | O_RDWR | O_CLOEXEC;
-  const char* tmp = getenv("TMPDIR");
-  const std::string dir = tmp && *tmp ? tmp : "/tmp";
-  int fd = open(dir.c_str(), kFlags, 0600);
-  if (fd >= 0) return fd;
-  // A file system without unnamed files: a named one, unlinked at once.
-  std::string name = dir + "/tabulon-XXXXXX";
-  fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd >= 0) unlink(name.c_str());
-  return fd;
 }
 
 }  // namespace tabulon

@@ -69,8 +69,4 @@ struct DirectoryBlock {
   uint64_t files = 0, bytes = 0;
 };
 
-// A new scratch file in the temporary directory ($TMPDIR, else /tmp), open
-// for reading and writing, already without a name; -1 when none can be made.
-int OpenTempScratchFile();
-
 }  // namespace tabulon

@@ -4,6 +4,7 @@
 
 #include "platform/directory.h"
 #include "platform/text.h"
+#include "platform/text_file.h"
 
 namespace tabulon {
 namespace {

@@ -7,7 +7,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <list>
 #include <thread>
 
@@ -461,10 +460,7 @@ void Walk::Write(Node& node) {
     out_.Fail(block.text.status());
   } else if (block.text.spilled()) {
     ++report_.spilled;
-    CopyOut(block.text);
-    // Written from memory, a text this long would have left nothing in the
-    // output's buffer.
-    if (block.text.size() >= FileWriter::kFlushAt) out_.Flush();
+    out_.WriteFrom(block.text.scratch(), 0, block.text.size());
   } else {
     out_.Write(block.text.memory());
   }
@@ -480,26 +476,6 @@ void Walk::Write(Node& node) {
   node.state = Node::kWritten;
   path_.push_back(&node);
   if (!out_.status().ok()) stopped_ = true;
-}
-
-// Writes a block's text from its scratch file through the output's own
-// buffer, so that the output is written in the same pieces, and is as long
-// at each moment, as when the text was in memory.
-void Walk::CopyOut(const BlockText& text) {
-  copy_buffer_.resize(FileWriter::kFlushAt);
-  for (uint64_t at = 0; at < text.size() && out_.status().ok();) {
-    const ssize_t n =
-        pread(text.scratch(), copy_buffer_.data(),
-              std::min<uint64_t>(copy_buffer_.size(), text.size() - at), static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : EIO;
-      out_.Fail(Status::Errno("cannot read a scratch file", error));
-      return;
-    }
-    out_.Write(std::string_view(copy_buffer_.data(), static_cast<size_t>(n)));
-    at += static_cast<uint64_t>(n);
-  }
 }
 
 void Walk::Finish() {

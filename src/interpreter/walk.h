@@ -122,7 +122,6 @@ class Walk {
   void ReleaseIfDone(Node& node);
   void TakeIn(Read* read);
   void Write(Node& node);
-  void CopyOut(const BlockText& text);
   void Finish();
   std::string HeaderOf(const Node& node) const;
   void Pop();
@@ -155,7 +154,6 @@ class Walk {
   bool matched_any_ = false;
   uint64_t files_ = 0, bytes_ = 0;
   WalkReport report_;
-  std::string copy_buffer_;
 
   // Shared with the workers, as the ownership rule above says; the workers
   // (and their threads) go first.

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +16,9 @@
 namespace tabulon {
 namespace {
 constexpr size_t kChunk = 1 << 16;
+// What the buffer holds, on the caller's thread, before a Write sends it
+// to the file.
+constexpr size_t kFlushAt = 1 << 16;
 // What the buffer holds before it is handed to the writer's thread.
 constexpr size_t kThreadChunk = 1 << 18;
 
@@ -342,37 +347,23 @@ void FileWriter::Sent(uint64_t n) {
 }
 
 void FileWriter::WriteFrom(int fd, uint64_t offset, uint64_t length) {
-  if (!Flush().ok() || fd_ < 0) return;
-  written_ += length;
-  auto fail = [&](int error) { status_ = Status::Errno("cannot write " + name_, error); };
-  loff_t from = static_cast<loff_t>(offset);
-  bool in_kernel = true;
-  while (length > 0) {
-    ssize_t n = -1;
-    if (in_kernel) {
-      n = copy_file_range(fd, &from, fd_, nullptr, length, 0);
-      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
-                    errno == EOPNOTSUPP || errno == EBADF)) {
-        in_kernel = false;
-        continue;
-      }
-    } else {
-      char block[1 << 16];
-      n = pread(fd, block, std::min<uint64_t>(length, sizeof block), from);
-      for (ssize_t done = 0; n > 0 && done < n;) {
-        ssize_t w = write(fd_, block + done, static_cast<size_t>(n - done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return fail(w < 0 ? errno : ENOSPC);
-        done += w;
-      }
-      if (n > 0) from += n;
-    }
+  const bool long_text = length >= kFlushAt;
+  std::string piece;
+  while (length > 0 && status_.ok() && fd_ >= 0) {
+    piece.resize(static_cast<size_t>(std::min<uint64_t>(length, kFlushAt)));
+    const ssize_t n = pread(fd, piece.data(), piece.size(), static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(errno);
-    if (n == 0) return fail(EIO);  // the source ended early
+    if (n <= 0) {  // 0: the source ended early
+      const int error = n < 0 ? errno : EIO;
+      Flush();  // what came before is written whole
+      return Fail(Status::Errno("cannot read what is to be written to " + name_, error));
+    }
+    Write(std::string_view(piece.data(), static_cast<size_t>(n)));
+    offset += static_cast<uint64_t>(n);
     length -= static_cast<uint64_t>(n);
-    Sent(static_cast<uint64_t>(n));
   }
+  // Written at once, a text this long would have left nothing in the buffer.
+  if (long_text && !on_thread_) Flush();
 }
 
 Status FileWriter::Rewind() {
@@ -412,6 +403,19 @@ Status FileWriter::Close() {
   fd_ = -1;
   owned_ = false;
   return status_;
+}
+
+int OpenTempScratchFile() {
+  constexpr int kFlags = O_TMPFILE | O_RDWR | O_CLOEXEC;
+  const char* tmp = getenv("TMPDIR");
+  const std::string dir = tmp && *tmp ? tmp : "/tmp";
+  int fd = open(dir.c_str(), kFlags, 0600);
+  if (fd >= 0) return fd;
+  // A file system without unnamed files: a named one, unlinked at once.
+  std::string name = dir + "/tabulon-XXXXXX";
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
 }
 
 }  // namespace tabulon

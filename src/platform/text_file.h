@@ -25,6 +25,10 @@ std::string NotRegularReason(mode_t mode);
 // and whose error is the system's, or EINVAL for a refused file.
 Result<int> OpenRegularFile(const std::string& path, int flags, mode_t mode = 0);
 
+// A new scratch file in the temporary directory ($TMPDIR, else /tmp), open
+// for reading and writing, already without a name; -1 when none can be made.
+int OpenTempScratchFile();
+
 // Reads a file line by line, each line without its LF or CR LF end. A final
 // line without a line end still counts. Memory holds one buffer and one line.
 class LineReader {
@@ -79,10 +83,6 @@ class LineReader {
 // the first failure is kept, so a caller may check once, at Close().
 class FileWriter {
  public:
-  // What the buffer holds, on the caller's thread, before a Write sends it
-  // to the file.
-  static constexpr size_t kFlushAt = 1 << 16;
-
   FileWriter();
   ~FileWriter();
   FileWriter(const FileWriter&) = delete;
@@ -115,8 +115,9 @@ class FileWriter {
   // Writes `text` followed by CR LF.
   void WriteLine(std::string_view text);
   // Writes `length` bytes of descriptor `fd` (not owned) from `offset` on,
-  // after what was written before. Failing to read them counts as failing
-  // to write this file.
+  // after what was written before, through the buffer: the file is then as
+  // long as after a Write of those bytes. Failing to read them counts as
+  // failing to write this file.
   void WriteFrom(int fd, uint64_t offset, uint64_t length);
   Status Flush();
   // Flushes and closes; reports the first failure of any write or the close.

@@ -12,6 +12,7 @@
 
 #include "interpreter/block.h"
 #include "interpreter/error_log.h"
+#include "platform/text_file.h"
 #include "support/crowded_names.h"
 #include "support/temp_prefix.h"
 

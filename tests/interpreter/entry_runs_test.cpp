@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "interpreter/block.h"
 #include "platform/text.h"
+#include "platform/text_file.h"
 #include "support/temp_prefix.h"
 
 namespace tabulon {
