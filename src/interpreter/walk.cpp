@@ -225,9 +225,10 @@ bool Walk::Turn() {
     if (next->state != Node::kNew) break;
     // With nothing else to read, the next directory is read on this
     // thread: a worker would only make it wait twice as long for it.
-    Node* ahead = nullptr;
-    const bool alone = in_flight_ == 0 && workers_.threads() > 0 &&
-                       !options_.hand_out_every_step && !(ahead = FindReady());
+    const bool may_read_here =
+        in_flight_ == 0 && workers_.threads() > 0 && !options_.hand_out_every_step;
+    Node* ahead = may_read_here ? FindReady() : nullptr;
+    const bool alone = may_read_here && !ahead;
     if (!HandOut(*next, true, alone) && in_flight_ == 0) {
       log_.Fail(kExitFailed, "Cannot open " + HeaderOf(*next) + ": no descriptor left");
       return false;
