@@ -152,15 +152,28 @@ void EntryRuns::Merge() {
                  [&](size_t a, size_t b) { return Before(cursors_[b], cursors_[a]); });
 }
 
+void EntryRuns::SinkFirst() {
+  for (size_t at = 0;;) {
+    size_t first = at;
+    for (size_t child = 2 * at + 1; child <= 2 * at + 2 && child < heap_.size(); ++child)
+      if (Before(cursors_[heap_[child]], cursors_[heap_[first]])) first = child;
+    if (first == at) return;
+    std::swap(heap_[at], heap_[first]);
+    at = first;
+  }
+}
+
 bool EntryRuns::Next(RunEntry* entry) {
   const auto later = [&](size_t a, size_t b) { return Before(cursors_[b], cursors_[a]); };
   if (taken_ != SIZE_MAX) {
-    // The entry given last is used now: its run moves on.
-    std::pop_heap(heap_.begin(), heap_.end(), later);
-    if (Advance(cursors_[taken_]))
-      std::push_heap(heap_.begin(), heap_.end(), later);
-    else
+    // The entry given last is used now: its run, first in the heap, moves
+    // on and sinks to its place, or leaves the heap at its end.
+    if (Advance(cursors_[taken_])) {
+      SinkFirst();
+    } else {
+      std::pop_heap(heap_.begin(), heap_.end(), later);
       heap_.pop_back();
+    }
     taken_ = SIZE_MAX;
   }
   if (heap_.empty() || !status_.ok()) return false;

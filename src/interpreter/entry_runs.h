@@ -65,6 +65,9 @@ class EntryRuns {
   // at a failure.
   bool Advance(Cursor& cursor);
   bool Before(const Cursor& a, const Cursor& b) const;
+  // Moves the first cursor of the heap, whose entry has just changed, down
+  // to its place.
+  void SinkFirst();
 
   int fd_;
   const RunOrder order_;
