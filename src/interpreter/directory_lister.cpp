@@ -112,7 +112,7 @@ void Lister::List(int fd, const struct stat& self, bool at_root, const std::stri
     NameShortNames();
     ChooseItems(subdirs != nullptr);
     looked_.assign(names_.size(), Looked());
-    share(items_.size(), [this](size_t item) { LookAt(items_[item]); });
+    share(items_.size(), [this](size_t item) { LookAt(items_[item]); }, false);
     ListDots(self, at_root, log);
     ListItems(log, subdirs);
   }
@@ -157,13 +157,16 @@ void Lister::ListItems(ErrorLog& log, SubdirList* subdirs) {
 }
 
 void Lister::ListRuns(const ShareLooks& share, ErrorLog& log, SubdirList* subdirs) {
+  // Once a batch's calls were shared, the next batches' are shared from the
+  // start rather than after another millisecond alone.
+  bool shared = false;
   while (runs_.NextBatch(kListedAtOnce)) {
     const size_t n = names_.size();
     matched_.assign(n, 1);
     looked_.assign(n, Looked());
     items_.resize(n);
     for (size_t i = 0; i < n; ++i) items_[i] = static_cast<uint32_t>(i);
-    share(n, [this](size_t item) { LookAt(static_cast<uint32_t>(item)); });
+    shared = share(n, [this](size_t item) { LookAt(static_cast<uint32_t>(item)); }, shared);
     ListItems(log, subdirs);
   }
   if (!runs_.status().ok())

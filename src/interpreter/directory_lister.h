@@ -30,8 +30,11 @@ struct SubdirList {
 };
 
 // Runs look(i) for i in 0 .. count-1, each once, on whatever threads it
-// has, and returns when all are done.
-using ShareLooks = std::function<void(size_t count, const std::function<void(size_t)>& look)>;
+// has, and returns when all are done: whether other threads took part.
+// With `at_once` (the calls before were shared), shares them from the
+// start.
+using ShareLooks =
+    std::function<bool(size_t count, const std::function<void(size_t)>& look, bool at_once)>;
 
 // Lists one directory at a time into its block. Works out short names only
 // for the entries that need one (those that match, those that could match

@@ -74,8 +74,9 @@ void DirectoryReader::Read(DirectoryRead& read, unsigned worker) const {
       Lister& lister = *listers_[worker];
       Status s = lister.Read(fd, read.header);
       if (s.ok()) {
-        const ShareLooks share = [this](size_t count, const std::function<void(size_t)>& look) {
-          workers_.ForEach(count, look);
+        const ShareLooks share = [this](size_t count, const std::function<void(size_t)>& look,
+                                        bool at_once) {
+          return workers_.ForEach(count, look, at_once);
         };
         lister.List(fd, st, read.at_root, read.header, share, &read.block, log,
                     recursive_ ? &read.subdirs : nullptr);

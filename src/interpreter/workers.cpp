@@ -132,7 +132,7 @@ void Workers::RunPiece(std::unique_lock<std::mutex>& lock, Group* group, size_t 
   if (--group->left == 0) group->done.notify_one();
 }
 
-void Workers::ForEach(size_t count, const std::function<void(size_t)>& look) {
+bool Workers::ForEach(size_t count, const std::function<void(size_t)>& look, bool at_once) {
   // Calls that have taken this long are slow enough to be worth sharing.
   constexpr auto kShareAfter = std::chrono::milliseconds(1);
   // With no thread started, this is the owner's thread, which may start them.
@@ -142,15 +142,16 @@ void Workers::ForEach(size_t count, const std::function<void(size_t)>& look) {
   size_t first = 0;
   for (; first < count; ++first) {
     if (helpers >= 2 && count - first >= 2 &&
-        (share_at_once_ ? first > 0 : std::chrono::steady_clock::now() - start >= kShareAfter))
+        (share_at_once_ || at_once ? first > 0
+                                   : std::chrono::steady_clock::now() - start >= kShareAfter))
       break;
     look(first);
   }
-  if (first == count) return;
+  if (first == count) return false;
   if (may_start) Start();
   if (threads() == 0) {
     for (; first < count; ++first) look(first);
-    return;
+    return false;
   }
   Group group;
   group.look = &look;
@@ -166,6 +167,7 @@ void Workers::ForEach(size_t count, const std::function<void(size_t)>& look) {
   // This worker takes pieces too, its own first; then waits for the rest.
   while (group.next < group.pieces) RunPiece(lock, &group, NextPiece(&group));
   group.done.wait(lock, [&] { return group.left == 0; });
+  return true;
 }
 
 }  // namespace tabulon

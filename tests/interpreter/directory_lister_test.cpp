@@ -30,8 +30,9 @@ struct Listing {
   size_t lendable_after = 0;  // what was left to borrow once it was listed
 };
 
-// Lists directory `dir` with `lister`.
-Listing ListWith(Lister& lister, const std::string& dir) {
+// Lists directory `dir` with `lister`, its stat calls through `share`
+// (else one by one, here).
+Listing ListWith(Lister& lister, const std::string& dir, const ShareLooks* share = nullptr) {
   Listing listing;
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat self;
@@ -44,10 +45,11 @@ Listing ListWith(Lister& lister, const std::string& dir) {
   SubdirList subdirs;
   const Status read = lister.Read(fd, "C:\\DIR");
   EXPECT_TRUE(read.ok()) << read.message();
-  const ShareLooks one_by_one = [](size_t count, const std::function<void(size_t)>& look) {
+  const ShareLooks one_by_one = [](size_t count, const std::function<void(size_t)>& look, bool) {
     for (size_t i = 0; i < count; ++i) look(i);
+    return false;
   };
-  lister.List(fd, self, false, "C:\\DIR", one_by_one, &block, log, &subdirs);
+  lister.List(fd, self, false, "C:\\DIR", share ? *share : one_by_one, &block, log, &subdirs);
   close(fd);
   block.text.Finish();
   listing.rows = block.text.memory();
@@ -232,6 +234,37 @@ TEST(DirectoryLister, AListerReusedListsEachDirectoryAsANewOne) {
   // Runs of four entries: every directory with scratch files went through
   // runs, and only those without any were read into memory.
   EXPECT_EQ(lister.sorted_in_runs(), 8u);
+}
+
+// A directory listed in runs has its stat calls shared batch by batch; once
+// one batch's were shared, each later batch's are shared from the start,
+// not after another spell alone. Rows are the same either way.
+TEST(DirectoryLister, BatchesOfADirectoryInRunsAreSharedAtOnceOnceOneWas) {
+  TempPrefix p;
+  for (int i = 0; i < 9000; ++i) p.File("d/file " + std::to_string(i) + ".txt", "x");
+  const BlockText::ScratchMaker temp = [] { return OpenTempScratchFile(); };
+  struct Case {
+    bool shares;                 // what the share says it did
+    std::vector<bool> at_once;   // what each batch was asked
+  };
+  const Case cases[] = {{true, {false, true, true}}, {false, {false, false, false}}};
+  std::string rows;
+  for (const Case& c : cases) {
+    std::vector<bool> asked;
+    const ShareLooks share = [&](size_t count, const std::function<void(size_t)>& look,
+                                 bool at_once) {
+      asked.push_back(at_once);
+      for (size_t i = 0; i < count; ++i) look(i);
+      return c.shares;
+    };
+    Lister lister("*.*", true, 256 << 10, &temp);  // batches of 4,096
+    const Listing listing = ListWith(lister, p.c("d"), &share);
+    EXPECT_EQ(listing.sorted_in_runs, 1u);
+    EXPECT_EQ(asked, c.at_once) << "sharing " << c.shares;
+    if (rows.empty()) rows = listing.rows;
+    EXPECT_TRUE(listing.rows == rows) << "sharing " << c.shares;
+  }
+  EXPECT_NE(rows.find("file 8999.txt"), std::string::npos);
 }
 
 }  // namespace
