@@ -127,14 +127,18 @@ bool EntryRuns::Advance(Cursor& c) {
   c.entry.type = type;
   c.entry.short_name.Assign(std::string_view(record + kHead, short_size));
   c.entry.name = std::string_view(record + kHead + short_size, name_size);
+  c.key = NameKey(c.entry.name, order_ == RunOrder::kListing);
   c.pos += kHead + short_size + name_size;
   return true;
 }
 
 bool EntryRuns::Before(const Cursor& a, const Cursor& b) const {
-  if (order_ == RunOrder::kListing) return LessNoCase(a.entry.name, b.entry.name);
   if (order_ == RunOrder::kKeyed && a.entry.short_name.view() != b.entry.short_name.view())
     return a.entry.short_name.view() < b.entry.short_name.view();
+  // Names whose keys differ are in order by their keys alone; those whose
+  // keys are equal are equal in their first 16 bytes (folded for kListing).
+  if (a.key != b.key) return a.key < b.key;
+  if (order_ == RunOrder::kListing) return LessNoCaseAfter(a.entry.name, b.entry.name, 16);
   return a.entry.name < b.entry.name;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/name_table.h"
 #include "platform/short_names.h"
 #include "platform/status.h"
+#include "platform/text.h"
 
 namespace tabulon {
 
@@ -58,6 +59,9 @@ class EntryRuns {
     std::string buffer;        // read from the file, from `pos` on not yet used
     size_t pos = 0;
     RunEntry entry;
+    // The first bytes of the entry's name, to compare by before the name
+    // (folded for kListing): computed once per entry, not per comparison.
+    NameKey key{std::string_view(), false};
   };
 
   bool Write(const std::string& bytes);

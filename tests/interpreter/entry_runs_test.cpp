@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <set>
 #include <string>
@@ -29,7 +30,9 @@ struct Record {
 
 // `count` distinct names of 1 to 255 bytes in mixed case (so that the
 // orders differ), each with a type and a short name of up to 15 bytes, of
-// a few kinds only (so that many records share one, as keys).
+// a few kinds only (so that many records share one, as keys). A third
+// start with the same 16 bytes in either case and differ only after them,
+// if at all, as a backup's copies do.
 std::vector<Record> MakeRecords(std::mt19937& random, size_t count) {
   std::set<std::string> seen;
   std::vector<Record> records;
@@ -37,6 +40,12 @@ std::vector<Record> MakeRecords(std::mt19937& random, size_t count) {
   while (records.size() < count) {
     std::string name(1 + random() % 255, 'x');
     for (char& c : name) c = letters[random() % letters.size()];
+    if (random() % 3 == 0) {
+      std::string common = "Backup copy of a";
+      for (char& c : common)
+        if (random() % 2) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      name = common + name.substr(0, random() % 4);
+    }
     if (name == "." || name == ".." || !seen.insert(name).second) continue;
     records.push_back({name, static_cast<unsigned char>(random() % 16),
                        std::string(random() % 16, static_cast<char>('A' + random() % 3))});
