@@ -87,7 +87,7 @@ class Workers {
   // costs more than a stat call answered from a cache. With `at_once`
   // (calls of the same kind already proved slow enough), all but the first
   // are shared. Whether any were shared.
-  bool ForEach(size_t count, const std::function<void(size_t)>& look, bool at_once = false);
+  bool ForEach(size_t count, const std::function<void(size_t)>& look, bool at_once);
   // The stat pieces other workers have taken so far.
   uint64_t pieces_shared() const { return pieces_shared_.load(std::memory_order_relaxed); }
   // The jobs worker threads have run so far (not those run by Hand).

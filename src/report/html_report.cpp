@@ -1,7 +1,6 @@
 #include "report/html_report.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "listing/folding.h"
 #include "platform/drives.h"
@@ -153,41 +152,37 @@ void HtmlReport::WriteRow(FileWriter& out, const HtmlRow& row) {
                           row.time.size() + long_name.size());
   if (row_buffer_.size() < most) row_buffer_.resize(most);
   char* at = row_buffer_.data();
-  const auto put = [&at](std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
-  };
-  put(kRowStart);
+  at = PutText(kRowStart, at);
   at = PutHtmlEscaped(row.name, at);
-  put(kNextCell);
+  at = PutText(kNextCell, at);
   at = PutHtmlEscaped(row.ext, at);
-  put(kCellEnd);
+  at = PutText(kCellEnd, at);
   if (row.is_dir) {
-    put(kDirectorySizeCell);
+    at = PutText(kDirectorySizeCell, at);
   } else {
-    put(kRightCell);
+    at = PutText(kRightCell, at);
     at = PutHtmlEscaped(size, at);
-    put(kCellEnd);
+    at = PutText(kCellEnd, at);
   }
-  put(kRightCell);
+  at = PutText(kRightCell, at);
   at = PutHtmlEscaped(date, at);
-  put(kNextRightCell);
+  at = PutText(kNextRightCell, at);
   at = PutHtmlEscaped(row.time, at);
-  put(kCellEnd);
+  at = PutText(kCellEnd, at);
   if (link) {
-    put(kLinkStart);
-    put(link_target_);
-    put(kLinkEnd);
+    at = PutText(kLinkStart, at);
+    at = PutText(link_target_, at);
+    at = PutText(kLinkEnd, at);
   } else {
-    put("<TD>");
+    at = PutText("<TD>", at);
   }
-  if (cut) put(kCut);
+  if (cut) at = PutText(kCut, at);
   at = PutHtmlEscaped(long_name, at);
-  put(link ? kLinkNextCell : kNextCell);
-  put(dir_cell_);
-  put(kNextRightCell);
-  put(row.index_text);
-  put(kRowEnd);
+  at = PutText(link ? kLinkNextCell : kNextCell, at);
+  at = PutText(dir_cell_, at);
+  at = PutText(kNextRightCell, at);
+  at = PutText(row.index_text, at);
+  at = PutText(kRowEnd, at);
   out.Write(std::string_view(row_buffer_.data(), static_cast<size_t>(at - row_buffer_.data())));
 }
 

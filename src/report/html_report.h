@@ -67,8 +67,9 @@ class HtmlReport {
   void AppendLinkTarget(const HtmlRow& row, std::string* out);
   // The short name of `row` ("README.TXT").
   static std::string ShortNameOfRow(const HtmlRow& row);
-  // The long name of `row`, whose listing shows "?", as the file system has
-  // it in host folder `host` (the listing shows control characters as "?").
+  // The long name of `row`, whose listing shows "?" (for a control
+  // character, or for itself), as the file system has it in host folder
+  // `host`.
   static std::string RealName(const HtmlRow& row, const std::string& host);
 
   const DriveMap& drives_;

@@ -69,10 +69,7 @@ constexpr std::array<bool, 256> kStandsForItself = [] {
 // Writes the character reference that stands for `c` at `at`; returns the
 // end. Out of line: names seldom hold such a byte.
 [[gnu::noinline]] char* PutHtmlReference(char c, char* at) {
-  const char* ref = HtmlReference(c);
-  const size_t n = std::strlen(ref);
-  std::memcpy(at, ref, n);
-  return at + n;
+  return PutText(HtmlReference(c), at);
 }
 
 // Writes `c` at `at` as HTML text; returns the end.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,11 @@ const std::string& Date_Text(const DateValue& date);
 std::string HtmlEscape(const std::string& text);
 // The same, appended to *out without a string of its own.
 void AppendHtmlEscaped(std::string_view text, std::string* out);
+// Copies `text` to `at`, which must have room for it; returns the end.
+inline char* PutText(std::string_view text, char* at) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
 // The most bytes that HtmlEscape makes of one byte ("&quot;").
 inline constexpr size_t kHtmlEscapedMost = 6;
 // The same, written at `at`, which must have room for kHtmlEscapedMost

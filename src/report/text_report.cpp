@@ -1,6 +1,5 @@
 #include "report/text_report.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "platform/text_file.h"
@@ -25,17 +24,13 @@ void WriteTextRow(FileWriter& out, const std::string& index_text) {
   thread_local std::string line;
   if (line.size() < most) line.resize(most);
   char* at = line.data();
-  const auto put = [&at](std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
-  };
   for (const std::string* field : fields) {
-    put(*field);
+    at = PutText(*field, at);
     *at++ = '\t';
   }
-  put(kIndexStart);
-  put(index_text);
-  put(kLineEnd);
+  at = PutText(kIndexStart, at);
+  at = PutText(index_text, at);
+  at = PutText(kLineEnd, at);
   out.Write(std::string_view(line.data(), static_cast<size_t>(at - line.data())));
 }
 
